@@ -1,0 +1,45 @@
+# A thin front over the CMake presets and the package script; CMake is the build.
+APP ?= varnok
+FUZZ_SECONDS ?= 60
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PROGRAMS := varnok skelvi brunthe
+
+.PHONY: all deps build run test test-default test-sanitize fuzz fuzz-smoke clean
+
+all: build
+
+deps:
+	@tools/install-deps
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+
+run: build
+	@case " $(PROGRAMS) " in *" $(APP) "*) ;; \
+	  *) echo "make run: unknown program '$(APP)'; choose one of: $(PROGRAMS)" >&2; exit 2;; esac
+	@if [ ! -x build/default/bin/$(APP) ]; then \
+	  echo "make run: '$(APP)' is not part of this tree yet, so there is nothing to start." >&2; exit 2; fi
+	build/default/bin/$(APP)
+
+test: deps test-default test-sanitize fuzz-smoke
+
+test-default:
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+	ctest --preset default -j $(JOBS)
+
+test-sanitize:
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+# The fuzz target needs clang; where it is missing the run says so and moves on.
+fuzz: deps
+	@tools/fuzz $(FUZZ_SECONDS)
+
+fuzz-smoke:
+	@tools/fuzz 15
+
+clean:
+	rm -rf build

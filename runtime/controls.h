@@ -1,0 +1,132 @@
+#pragma once
+
+// The controls of a window: standard Qt widgets, with the few semantics the programs rely on
+// that Qt does not have by itself.
+
+#include <QCheckBox>
+#include <QColor>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWidget>
+
+namespace runtime {
+
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+};
+
+// Wraps its caption within its box and starts at the top, as a caption of a form does.
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    explicit Label(QWidget* parent = nullptr);
+};
+
+// Enter on a focused button presses it, whichever button is the window's default.
+class CommandButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit CommandButton(QWidget* parent = nullptr);
+signals:
+    void Click();
+};
+
+// Setting the value chooses the button, clears the others of its window and raises Click at
+// once. Tab reaches only the chosen button of a group; the arrow keys move the choice.
+class OptionButton : public QRadioButton {
+    Q_OBJECT
+public:
+    explicit OptionButton(QWidget* parent = nullptr);
+    bool Value() const { return isChecked(); }
+    void SetValue(bool chosen) { setChecked(chosen); }
+signals:
+    void Click();
+
+private:
+    void UpdateGroupFocus();
+};
+
+// Value 0 clear, 1 ticked, 2 greyed. A change of the value, by the user or by code, raises
+// Click at once, nested; setting the value it holds raises nothing.
+class CheckBox : public QCheckBox {
+    Q_OBJECT
+public:
+    explicit CheckBox(QWidget* parent = nullptr);
+    int Value() const;
+    void SetValue(int value);
+signals:
+    void Click();
+
+protected:
+    // The user toggles between clear and ticked; only code greys a box.
+    void nextCheckState() override;
+};
+
+// Entries stay in the order they were added; one can be chosen at a time.
+class ListBox : public QListWidget {
+    Q_OBJECT
+public:
+    explicit ListBox(QWidget* parent = nullptr);
+    void AddItem(const QString& text);
+    // The chosen entry's text, or "" with none chosen.
+    QString Text() const;
+    // Chooses the entry with exactly this text, or none. Never fails.
+    void SetText(const QString& text);
+signals:
+    // The user chose an entry, with the mouse or the arrow keys (or code changed the choice).
+    void Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+class Frame : public QGroupBox {
+    Q_OBJECT
+public:
+    explicit Frame(QWidget* parent = nullptr);
+};
+
+// A drawn line; mouse events go through it to what lies beneath.
+class Line : public QWidget {
+    Q_OBJECT
+public:
+    // The ends in the parent's pixels.
+    Line(QPoint from, QPoint to, QWidget* parent = nullptr);
+    QPoint From() const { return from_; }
+    QPoint To() const { return to_; }
+    void SetColour(const QColor& colour);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPoint from_;
+    QPoint to_;
+    QColor colour_;
+};
+
+// A rectangle outline drawn inside its box, not filled; mouse events go through it.
+class Shape : public QWidget {
+    Q_OBJECT
+public:
+    explicit Shape(QWidget* parent = nullptr);
+    void SetRounded(bool rounded);
+    void SetColour(const QColor& colour);
+    bool Rounded() const { return rounded_; }
+    QColor Colour() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool rounded_ = false;
+    QColor colour_;
+};
+
+}  // namespace runtime

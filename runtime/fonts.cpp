@@ -1,0 +1,56 @@
+#include "runtime/fonts.h"
+
+#include <cmath>
+
+namespace runtime {
+
+namespace {
+
+struct Substitution {
+    const char* requested;
+    QStringList installed;
+};
+
+const QList<Substitution>& Substitutions()
+{
+    // Noto's UI faces have the short line heights that fit the small fixed boxes.
+    static const QList<Substitution> table = {
+        {"MS Sans Serif", {"Noto Sans Arabic UI", "DejaVu Sans"}},
+        {"Windows UI", {"Noto Sans Arabic UI", "DejaVu Sans"}},
+        {"Arial", {"Noto Sans Arabic UI", "Liberation Sans", "DejaVu Sans"}},
+        {"Traditional Arabic", {"Amiri", "Noto Naskh Arabic UI"}},
+        {"Medina Lt BT", {"Noto Kufi Arabic", "Noto Sans Arabic UI"}},
+    };
+    return table;
+}
+
+}  // namespace
+
+QStringList RequestedFontFamilies()
+{
+    QStringList names;
+    for (const Substitution& s : Substitutions()) names << QString::fromLatin1(s.requested);
+    return names;
+}
+
+void InstallFontSubstitutions()
+{
+    for (const Substitution& s : Substitutions()) {
+        const QString requested = QString::fromLatin1(s.requested);
+        if (QFont::substitutes(requested) != s.installed) {
+            QFont::removeSubstitutions(requested);
+            QFont::insertSubstitutions(requested, s.installed);
+        }
+    }
+}
+
+QFont LayoutFont(const char* family, double points, bool bold)
+{
+    QFont font(QString::fromLatin1(family));
+    // Pixels at 96 dpi, as the layouts were drawn; high-DPI scaling enlarges them with the rest.
+    font.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
+    font.setBold(bold);
+    return font;
+}
+
+}  // namespace runtime

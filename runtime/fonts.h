@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+
+namespace runtime {
+
+// The Windows font names that the layouts ask for.
+QStringList RequestedFontFamilies();
+
+// Maps each requested name to installed fonts that draw Arabic, so the windows look the same
+// whichever font packages happen to be installed besides ours. Idempotent.
+void InstallFontSubstitutions();
+
+// A font of a layout: the family as the layout names it, its size in points.
+QFont LayoutFont(const char* family, double points, bool bold);
+
+}  // namespace runtime

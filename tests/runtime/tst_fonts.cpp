@@ -1,0 +1,119 @@
+#include "runtime/fonts.h"
+#include "runtime/program.h"
+
+#include <QApplication>
+#include <QGlyphRun>
+#include <QRawFont>
+#include <QTest>
+#include <QTextLayout>
+
+namespace {
+
+struct Shaped {
+    QStringList families;
+    QList<quint32> glyphs;
+};
+
+Shaped Shape(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    Shaped shaped;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        shaped.families << run.rawFont().familyName();
+        shaped.glyphs += run.glyphIndexes();
+    }
+    return shaped;
+}
+
+}  // namespace
+
+// Every font a layout asks for must draw Arabic with a real face, joined, with nothing missing:
+// a missing font package fails here rather than showing empty boxes.
+class TestFonts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { runtime::StartProgram({QStringLiteral("Probe"), QString()}); }
+    void requestedFontsDrawJoinedArabic_data();
+    void requestedFontsDrawJoinedArabic();
+    void symbolsAndLatinFallBack_data();
+    void symbolsAndLatinFallBack();
+    void layoutFontSizes();
+};
+
+void TestFonts::requestedFontsDrawJoinedArabic_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("drawnBy");
+    QTest::newRow("MS Sans Serif") << "MS Sans Serif" << false << "Noto Sans Arabic UI";
+    QTest::newRow("MS Sans Serif bold") << "MS Sans Serif" << true << "Noto Sans Arabic UI";
+    QTest::newRow("Windows UI bold") << "Windows UI" << true << "Noto Sans Arabic UI";
+    QTest::newRow("Arial bold") << "Arial" << true << "Noto Sans Arabic UI";
+    QTest::newRow("Traditional Arabic bold") << "Traditional Arabic" << true << "Amiri";
+    QTest::newRow("Medina Lt BT bold") << "Medina Lt BT" << true << "Noto Kufi Arabic";
+    QVERIFY(runtime::RequestedFontFamilies().size() == 5);
+}
+
+void TestFonts::requestedFontsDrawJoinedArabic()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, bold);
+    QFETCH(QString, drawnBy);
+    const QFont font = runtime::LayoutFont(family.toLatin1().constData(), 9.75, bold);
+
+    // A caption with elongation characters, and Arabic-Indic digits.
+    const QString caption = QStringLiteral("تحــــويـــــــل الحجم والسعة ٣٫٥");
+    const Shaped whole = Shape(caption, font);
+    QVERIFY(!whole.glyphs.isEmpty());
+    QVERIFY2(!whole.glyphs.contains(0u), "a glyph is missing");
+    QVERIFY2(whole.families.contains(drawnBy, Qt::CaseInsensitive), qPrintable(whole.families.join(", ")));
+
+    // Joined letters take other glyphs than the same letters standing alone.
+    const QString word = QStringLiteral("تحويل");
+    QList<quint32> alone;
+    for (const QChar letter : word) alone += Shape(QString(letter), font).glyphs;
+    const Shaped joined = Shape(word, font);
+    QCOMPARE(joined.glyphs.size(), alone.size());
+    QList<quint32> reversed(alone.rbegin(), alone.rend());  // glyph runs come in visual order
+    QVERIFY(joined.glyphs != alone);
+    QVERIFY(joined.glyphs != reversed);
+}
+
+void TestFonts::symbolsAndLatinFallBack_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("times and divided by") << "MS Sans Serif" << QStringLiteral("محيط المربع = 4×طول الضلع ÷ 2");
+    QTest::newRow("Latin in a caption") << "MS Sans Serif" << QStringLiteral("Varnok ( تصميم وبرمجة Dastrelo )");
+    QTest::newRow("Latin in Arial") << "Arial" << QStringLiteral("Orvenko");
+    QTest::newRow("numbers in Traditional Arabic") << "Traditional Arabic" << QStringLiteral("-2.28571428571429E+17");
+}
+
+void TestFonts::symbolsAndLatinFallBack()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+    const Shaped shaped = Shape(text, runtime::LayoutFont(family.toLatin1().constData(), 8.25, true));
+    QVERIFY(!shaped.glyphs.isEmpty());
+    QVERIFY2(!shaped.glyphs.contains(0u), qPrintable(shaped.families.join(", ")));
+}
+
+void TestFonts::layoutFontSizes()
+{
+    // Points at 96 dpi, as the layouts were drawn.
+    QCOMPARE(runtime::LayoutFont("Arial", 8.25, false).pixelSize(), 11);
+    QCOMPARE(runtime::LayoutFont("Arial", 9.75, false).pixelSize(), 13);
+    QCOMPARE(runtime::LayoutFont("Arial", 11.25, false).pixelSize(), 15);
+    QCOMPARE(runtime::LayoutFont("Arial", 13.5, false).pixelSize(), 18);
+    QCOMPARE(runtime::LayoutFont("Arial", 14.25, true).pixelSize(), 19);
+}
+
+QTEST_MAIN(TestFonts)
+#include "tst_fonts.moc"

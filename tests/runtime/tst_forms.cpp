@@ -1,0 +1,481 @@
+#include "runtime/form.h"
+#include "runtime/numerictext.h"
+#include "runtime/program.h"
+#include "support/uitest.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using namespace runtime;
+
+namespace {
+
+// A small window of every kind of control, laid out like the programs' windows.
+const Control kControls[] = {
+    // Lies over Check1: clicks must pass through it.
+    {.name = "Shape2", .kind = Kind::Shape, .box = {0, 1700, 1500, 700}, .border = QColor(128, 128, 128)},
+    {.name = "Command2", .kind = Kind::CommandButton, .box = {1500, 2400, 1500, 375}, .caption = "أخرى", .tab = 5},
+    {.name = "Command1", .kind = Kind::CommandButton, .box = {1500, 2100, 1500, 375}, .caption = "تنفيذ", .tab = 4,
+     .isDefault = true},
+    {.name = "Text1", .kind = Kind::TextBox, .box = {1500, 300, 1575, 375}, .caption = "1", .align = Align::Centre,
+     .tab = 1, .back = QColor(192, 255, 192), .accessibleName = "المقدار"},
+    {.name = "Text2", .kind = Kind::TextBox, .box = {3300, 300, 1575, 375}, .tab = 9, .locked = true},
+    {.name = "List1", .kind = Kind::ListBox, .box = {1500, 840, 1575, 1230}, .tab = 0},
+    {.name = "Option1", .kind = Kind::OptionButton, .box = {3300, 900, 1335, 255}, .caption = "الأول", .tab = 2},
+    {.name = "Option2", .kind = Kind::OptionButton, .box = {3300, 1200, 1335, 255}, .caption = "الثاني", .tab = 3},
+    {.name = "Option3", .kind = Kind::OptionButton, .box = {3300, 1500, 1335, 255}, .caption = "الثالث", .tab = 6},
+    {.name = "Label1", .kind = Kind::Label, .box = {0, 0, 1335, 255}, .caption = "تحويل إلــى",
+     .font = {"Medina Lt BT", 9.75, true}, .align = Align::Right, .reading = Reading::LeftToRight, .tab = 10},
+    {.name = "Line1", .kind = Kind::Line, .ends = {3600, 2400, 2880, 2400}},
+    {.name = "Check3", .kind = Kind::CheckBox, .in = "Frame1", .box = {150, 300, 1200, 255}, .caption = "داخل",
+     .tab = 8},
+    {.name = "Frame1", .kind = Kind::Frame, .box = {4950, 1800, 1500, 900}, .caption = "إطار"},
+    {.name = "Check1", .kind = Kind::CheckBox, .box = {0, 1800, 1335, 255}, .caption = "الطول", .tab = 7},
+    {.name = "Check2", .kind = Kind::CheckBox, .box = {0, 2100, 1335, 255}, .caption = "المحيط", .visible = false},
+    // Beneath everything, covering the buttons' corner.
+    {.name = "Shape1", .kind = Kind::Shape, .box = {0, 120, 6735, 4335}, .rounded = true},
+};
+
+const Window kWindow = {.name = "Form1",
+                        .caption = "نافذة ( تجربة )",
+                        .client = {1335, 1230, 6750, 4560},
+                        .border = Border::FixedToolWindow,
+                        .rightToLeft = true,
+                        .font = {"MS Sans Serif", 12, true}};
+
+class TestForm : public Form {
+public:
+    TestForm() : Form(kWindow, kControls) {}
+    QStringList log;
+};
+
+}  // namespace
+
+class TestForms : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void layoutInTwips();
+    void stackingFollowsTheTable();
+    void settingsOfControls();
+    void focusStartsOnFirstTabStop();
+    void tabOrderSkipsHiddenAndUnchosen();
+
+    void checkBoxRaisesOnceAndNested();
+    void checkBoxHeldValueRaisesNothing();
+    void checkBoxUserClick();
+    void optionButtonChoosesAndRaises();
+    void optionButtonArrowKeysMoveTheChoice();
+    void listTextChoosesEntryOrNone();
+    void listArrowKeysAndMouseChoose();
+
+    void enterPressesTheDefaultButton_data();
+    void enterPressesTheDefaultButton();
+    void enterOnAnotherButtonPressesThatOne();
+    void escapeDoesNothing();
+
+    void failureInHandlerIsReportedAndWindowGoesOn();
+    void unexpectedErrorIsReportedToo();
+    void realMessageBox();
+    void endProgramStopsEveryHandler();
+    void closingTheLastWindowEndsTheProgram();
+    void closeHandlerReplacesTheDefault();
+
+private:
+    std::unique_ptr<TestForm> form;
+};
+
+void TestForms::initTestCase()
+{
+    StartProgram({QStringLiteral("Probe"), QString()});
+}
+
+void TestForms::init()
+{
+    ResetProgramEndedForTesting();
+    form = std::make_unique<TestForm>();
+    auto& list = form->Get<ListBox>("List1");
+    for (const char* name : {"متر", "كيلو متر", "ميل", "قدم"}) list.AddItem(QString::fromUtf8(name));
+    form->Show();
+    QVERIFY(uitest::ShowAndActivate(form.get()));
+}
+
+void TestForms::cleanup() { form.reset(); }
+
+void TestForms::layoutInTwips()
+{
+    QCOMPARE(form->geometry(), QRect(89, 82, 450, 304));
+    QCOMPARE(form->minimumSize(), QSize(450, 304));
+    QCOMPARE(form->maximumSize(), QSize(450, 304));
+    QCOMPARE(form->Get("Text1").geometry(), QRect(100, 20, 105, 25));
+    QCOMPARE(form->Get("List1").geometry(), QRect(100, 56, 105, 82));
+    // Inside a frame, positions count from the frame.
+    QCOMPARE(form->Get("Check3").parentWidget(), &form->Get("Frame1"));
+    QCOMPARE(form->Get("Check3").geometry(), QRect(10, 20, 80, 17));
+    // The line runs between its two ends, whichever comes first.
+    auto& line = form->Get<Line>("Line1");
+    QCOMPARE(line.geometry(), QRect(192, 160, 49, 1));
+    // Right-to-left reading does not mirror positions.
+    QCOMPARE(form->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(form->Get("Text2").geometry().left(), 220);
+}
+
+void TestForms::stackingFollowsTheTable()
+{
+    // Command2 lies over Command1 where they overlap; the shape lies beneath all.
+    const QPoint overlap = form->Get("Command2").geometry().topLeft() + QPoint(10, 2);
+    QVERIFY(form->Get("Command1").geometry().contains(overlap));
+    QWidget* top = form->childAt(overlap);
+    QVERIFY(top);
+    QCOMPARE(top == &form->Get("Command2") || top->parentWidget() == &form->Get("Command2"), true);
+    const auto children = form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(children.first(), &form->Get("Shape1"));
+    QCOMPARE(children.last(), &form->Get("Shape2"));
+
+    // A click where a shape lies over a check box reaches the check box.
+    auto& check = form->Get<CheckBox>("Check1");
+    QStyleOptionButton option;
+    option.initFrom(&check);
+    const QPoint inside = check.style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, &check).center();
+    const QPoint at = check.mapTo(form.get(), inside);
+    QVERIFY(form->Get("Shape2").geometry().contains(at));
+    QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(check.Value(), 1);
+}
+
+void TestForms::settingsOfControls()
+{
+    QCOMPARE(form->windowTitle(), QStringLiteral("نافذة ( تجربة )"));
+    QVERIFY(form->windowFlags() & Qt::Tool);
+    QVERIFY(!(form->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+    auto& text1 = form->Get<TextBox>("Text1");
+    QCOMPARE(text1.text(), "1");
+    QCOMPARE(text1.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    QCOMPARE(text1.palette().color(QPalette::Base), QColor(192, 255, 192));
+    QCOMPARE(text1.accessibleName(), QStringLiteral("المقدار"));
+    QVERIFY(!text1.isReadOnly());
+    QVERIFY(form->Get<TextBox>("Text2").isReadOnly());
+
+    // A control's own font and reading; the others inherit the window's.
+    auto& label = form->Get<Label>("Label1");
+    QCOMPARE(label.text(), QStringLiteral("تحويل إلــى"));
+    QCOMPARE(label.font().family(), "Medina Lt BT");
+    QCOMPARE(label.font().pixelSize(), 13);
+    QVERIFY(label.font().bold());
+    QCOMPARE(label.layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(form->Get("Text1").font().pixelSize(), 16);
+    QCOMPARE(form->Get("Text1").layoutDirection(), Qt::RightToLeft);
+
+    QVERIFY(!form->Get("Check2").isVisible());
+    QVERIFY(form->Get<Shape>("Shape1").Rounded());
+    QVERIFY(form->Get("Shape1").testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(form->DefaultButton(), &form->Get<CommandButton>("Command1"));
+
+    // A text box keeps a long text whole.
+    const QString longText = QString(40000, u'٣');
+    text1.setText(longText);
+    QCOMPARE(text1.text(), longText);
+}
+
+void TestForms::focusStartsOnFirstTabStop() { QCOMPARE(QApplication::focusWidget(), &form->Get("List1")); }
+
+void TestForms::tabOrderSkipsHiddenAndUnchosen()
+{
+    form->Get<OptionButton>("Option2").SetValue(true);
+    QStringList visited;
+    for (int i = 0; i < 8; ++i) {
+        visited << QApplication::focusWidget()->objectName();
+        uitest::Press(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    // Only the chosen option button of the group takes a tab stop; Check2 is hidden; the frame
+    // takes none; the locked box does.
+    QCOMPARE(visited, QStringList({"List1", "Text1", "Option2", "Command1", "Command2", "Check1", "Check3", "Text2"}));
+    QCOMPARE(QApplication::focusWidget()->objectName(), "List1");
+}
+
+void TestForms::checkBoxRaisesOnceAndNested()
+{
+    auto& check = form->Get<CheckBox>("Check1");
+    int depth = 0;
+    form->OnClick("Check1", [&] {
+        ++depth;
+        form->log << QStringLiteral("enter %1 at %2").arg(check.Value()).arg(depth);
+        if (check.Value() == 1) check.SetValue(0);  // clears itself, nested
+        form->log << QStringLiteral("leave %1 at %2").arg(check.Value()).arg(depth);
+        --depth;
+    });
+    check.SetValue(1);
+    QCOMPARE(form->log, QStringList({"enter 1 at 1", "enter 0 at 2", "leave 0 at 2", "leave 0 at 1"}));
+    QCOMPARE(check.Value(), 0);
+}
+
+void TestForms::checkBoxHeldValueRaisesNothing()
+{
+    auto& check = form->Get<CheckBox>("Check1");
+    form->OnClick("Check1", [&] { form->log << QString::number(check.Value()); });
+    check.SetValue(0);
+    check.SetValue(1);
+    check.SetValue(1);
+    check.SetValue(2);
+    check.SetValue(2);
+    check.SetValue(0);
+    QCOMPARE(form->log, QStringList({"1", "2", "0"}));
+}
+
+void TestForms::checkBoxUserClick()
+{
+    auto& check = form->Get<CheckBox>("Check3");
+    form->OnClick("Check3", [&] { form->log << QString::number(check.Value()); });
+    uitest::Click(&check);
+    uitest::Click(&check);
+    check.SetValue(2);
+    uitest::Click(&check);  // a greyed box is ticked by the user, never greyed again
+    QCOMPARE(form->log, QStringList({"1", "0", "2", "1"}));
+    check.setFocus();
+    uitest::Press(&check, Qt::Key_Space);
+    QCOMPARE(form->log.last(), "0");
+}
+
+void TestForms::optionButtonChoosesAndRaises()
+{
+    auto& o1 = form->Get<OptionButton>("Option1");
+    auto& o2 = form->Get<OptionButton>("Option2");
+    auto& o3 = form->Get<OptionButton>("Option3");
+    form->OnClick("Option1", [&] { form->log << "1"; });
+    form->OnClick("Option2", [&] { form->log << "2"; });
+    form->OnClick("Option3", [&] { form->log << "3"; });
+    QVERIFY(!o1.Value() && !o2.Value() && !o3.Value());
+
+    o1.SetValue(true);
+    QCOMPARE(form->log, QStringList({"1"}));
+    o2.SetValue(true);
+    QVERIFY(!o1.Value() && o2.Value() && !o3.Value());
+    QCOMPARE(form->log, QStringList({"1", "2"}));
+    o2.SetValue(true);  // already chosen
+    uitest::Click(&o2);
+    QCOMPARE(form->log, QStringList({"1", "2"}));
+    uitest::Click(&o3);
+    QVERIFY(!o1.Value() && !o2.Value() && o3.Value());
+    QCOMPARE(form->log, QStringList({"1", "2", "3"}));
+}
+
+void TestForms::optionButtonArrowKeysMoveTheChoice()
+{
+    auto& o1 = form->Get<OptionButton>("Option1");
+    auto& o2 = form->Get<OptionButton>("Option2");
+    form->OnClick("Option2", [&] { form->log << "2"; });
+    o1.SetValue(true);
+    o1.setFocus();
+    uitest::Press(&o1, Qt::Key_Down);
+    QVERIFY(o2.Value());
+    QCOMPARE(QApplication::focusWidget(), &o2);
+    QCOMPARE(form->log, QStringList({"2"}));
+    uitest::Press(&o2, Qt::Key_Up);
+    QVERIFY(o1.Value());
+}
+
+void TestForms::listTextChoosesEntryOrNone()
+{
+    auto& list = form->Get<ListBox>("List1");
+    QCOMPARE(list.Text(), "");
+    list.SetText(QStringLiteral("ميل"));
+    QCOMPARE(list.Text(), QStringLiteral("ميل"));
+    QCOMPARE(list.currentRow(), 2);
+    for (const QString& none : {QStringLiteral("0"), QStringLiteral("ميل "), QStringLiteral("كيلو  متر"), QString()}) {
+        list.SetText(QStringLiteral("قدم"));
+        list.SetText(none);
+        QCOMPARE(list.Text(), "");
+        QVERIFY(list.selectedItems().isEmpty());
+    }
+    // Entries keep the order they were added in.
+    QCOMPARE(list.item(0)->text(), QStringLiteral("متر"));
+    QCOMPARE(list.item(3)->text(), QStringLiteral("قدم"));
+}
+
+void TestForms::listArrowKeysAndMouseChoose()
+{
+    auto& list = form->Get<ListBox>("List1");
+    form->OnClick("List1", [&] { form->log << list.Text(); });
+    QCOMPARE(QApplication::focusWidget(), &list);
+    uitest::Press(&list, Qt::Key_Down);
+    uitest::Press(&list, Qt::Key_Down);
+    uitest::Press(&list, Qt::Key_Down);
+    uitest::Press(&list, Qt::Key_Up);
+    QCOMPARE(form->log, QStringList({QStringLiteral("متر"), QStringLiteral("كيلو متر"), QStringLiteral("ميل"),
+                                     QStringLiteral("كيلو متر")}));
+    form->log.clear();
+    uitest::ClickRow(&list, 3);
+    QCOMPARE(form->log, QStringList({QStringLiteral("قدم")}));
+    // After the choice is cleared in code, the first arrow press chooses the first entry again.
+    list.SetText(QStringLiteral("0"));
+    form->log.clear();
+    uitest::Press(&list, Qt::Key_Down);
+    QCOMPARE(form->log, QStringList({QStringLiteral("متر")}));
+}
+
+void TestForms::enterPressesTheDefaultButton_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::newRow("text box, Return") << "Text1" << int(Qt::Key_Return);
+    QTest::newRow("text box, keypad Enter") << "Text1" << int(Qt::Key_Enter);
+    QTest::newRow("locked text box") << "Text2" << int(Qt::Key_Return);
+    QTest::newRow("list") << "List1" << int(Qt::Key_Return);
+    QTest::newRow("option button") << "Option1" << int(Qt::Key_Return);
+    QTest::newRow("check box in a frame") << "Check3" << int(Qt::Key_Return);
+    QTest::newRow("the default button itself") << "Command1" << int(Qt::Key_Return);
+}
+
+void TestForms::enterPressesTheDefaultButton()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    form->OnClick("Command1", [&] { form->log << "Command1"; });
+    form->OnClick("Command2", [&] { form->log << "Command2"; });
+    QWidget* target = form->findChild<QWidget*>(focus);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    uitest::Press(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(form->log, QStringList({"Command1"}));
+}
+
+void TestForms::enterOnAnotherButtonPressesThatOne()
+{
+    form->OnClick("Command1", [&] { form->log << "Command1"; });
+    form->OnClick("Command2", [&] { form->log << "Command2"; });
+    auto& other = form->Get<CommandButton>("Command2");
+    other.setFocus();
+    uitest::Press(&other, Qt::Key_Return);
+    QCOMPARE(form->log, QStringList({"Command2"}));
+    // Moving the focus away and back leaves Command1 the default.
+    form->Get("Text1").setFocus();
+    uitest::Press(&form->Get("Text1"), Qt::Key_Return);
+    QCOMPARE(form->log, QStringList({"Command2", "Command1"}));
+}
+
+void TestForms::escapeDoesNothing()
+{
+    form->OnClick("Command1", [&] { form->log << "Command1"; });
+    form->OnClick("Command2", [&] { form->log << "Command2"; });
+    for (const char* name : {"Text1", "List1", "Command2", "Option1"}) {
+        QWidget& w = form->Get(name);
+        w.setFocus();
+        uitest::Press(&w, Qt::Key_Escape);
+    }
+    QVERIFY(form->isVisible());
+    QVERIFY(form->log.isEmpty());
+    QVERIFY(!ProgramHasEnded());
+}
+
+void TestForms::failureInHandlerIsReportedAndWindowGoesOn()
+{
+    uitest::MessageRecorder messages;
+    auto& label = form->Get<Label>("Label1");
+    form->OnClick("Command2", [&] {
+        label.setText("written before");
+        Divide(1, 0);
+        label.setText("never written");
+    });
+    form->OnClick("Command1", [&] { form->log << "Command1"; });
+    uitest::Click(&form->Get<CommandButton>("Command2"));
+    QCOMPARE(messages.Texts(), QStringList({QStringLiteral("لا يمكن القسمة على صفر")}));
+    QCOMPARE(label.text(), "written before");
+    QVERIFY(form->isVisible());
+    uitest::Click(&form->Get<CommandButton>("Command1"));
+    QCOMPARE(form->log, QStringList({"Command1"}));
+
+    // A failure in a nested Click is reported at its own edge; the outer handler goes on.
+    auto& check = form->Get<CheckBox>("Check1");
+    form->OnClick("Check1", [&] {
+        if (check.Value() == 0) Power(-4, 0.5);
+    });
+    form->OnClick("Check3", [&] {
+        check.SetValue(0);
+        form->log << "outer went on";
+    });
+    check.SetValue(1);
+    uitest::Click(&form->Get<CheckBox>("Check3"));
+    QCOMPARE(messages.Texts().last(), QStringLiteral("لا يمكن حساب الجذر التربيعي لعدد سالب"));
+    QCOMPARE(form->log.last(), "outer went on");
+}
+
+void TestForms::unexpectedErrorIsReportedToo()
+{
+    uitest::MessageRecorder messages;
+    form->OnClick("Command1", [] { throw std::runtime_error("broken"); });
+    QTest::ignoreMessage(QtWarningMsg, "handler failed: broken");
+    uitest::Click(&form->Get<CommandButton>("Command1"));
+    QCOMPARE(messages.Texts(), QStringList({QStringLiteral("حدث خطأ غير متوقع")}));
+    QVERIFY(form->isVisible());
+}
+
+void TestForms::realMessageBox()
+{
+    QString title;
+    QString text;
+    QStringList buttons;
+    bool icon = true;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        icon = !box->iconPixmap().isNull();
+        direction = box->layoutDirection();
+        for (QAbstractButton* b : box->buttons()) buttons << b->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    ShowMessage(QStringLiteral("أدخل قيم المعطيات أولاً"));
+    QCOMPARE(title, "Probe");
+    QCOMPARE(text, QStringLiteral("أدخل قيم المعطيات أولاً"));
+    QVERIFY(!icon);
+    QCOMPARE(direction, Qt::RightToLeft);
+    QCOMPARE(buttons, QStringList({QStringLiteral("موافق")}));
+}
+
+void TestForms::endProgramStopsEveryHandler()
+{
+    form->OnClick("Command1", [&] { form->log << "Command1"; });
+    form->OnClick("Command2", [&] {
+        form->log << "Command2";
+        EndProgram();
+    });
+    uitest::Click(&form->Get<CommandButton>("Command2"));
+    QVERIFY(ProgramHasEnded());
+    QVERIFY(!form->isVisible());
+    form->Get<CommandButton>("Command1").click();
+    QCOMPARE(form->log, QStringList({"Command2"}));
+}
+
+void TestForms::closingTheLastWindowEndsTheProgram()
+{
+    QVERIFY(form->close());
+    QVERIFY(ProgramHasEnded());
+}
+
+void TestForms::closeHandlerReplacesTheDefault()
+{
+    form->OnClose([&] {
+        form->log << "closing";
+        form->hide();
+    });
+    QVERIFY(!form->close());
+    QCOMPARE(form->log, QStringList({"closing"}));
+    QVERIFY(!form->isVisible());
+    QVERIFY(!ProgramHasEnded());
+}
+
+QTEST_MAIN(TestForms)
+#include "tst_forms.moc"
