@@ -1,0 +1,129 @@
+#include "solver/form1.h"
+
+#include "solver/form2.h"
+#include "solver/stepdisplay.h"
+
+#include "runtime/controls.h"
+#include "runtime/program.h"
+
+namespace solver {
+
+namespace {
+
+using runtime::Align;
+using runtime::Control;
+using runtime::Kind;
+using runtime::Reading;
+
+const QColor kLightGreen(192, 255, 192);
+const QColor kLightOrange(255, 224, 192);
+
+constexpr runtime::FontSpec kArial9b{"Arial", 9.75, true};
+constexpr runtime::FontSpec kArial11b{"Arial", 11.25, true};
+constexpr runtime::FontSpec kArial12{"Arial", 12, false};
+constexpr runtime::FontSpec kArial12b{"Arial", 12, true};
+constexpr runtime::FontSpec kArial14b{"Arial", 14.25, true};
+constexpr runtime::FontSpec kSans13b{"MS Sans Serif", 13.5, true};
+
+constexpr auto RTL = Reading::RightToLeft;
+constexpr auto LTR = Reading::LeftToRight;
+
+// By rows from the top, each row from the right. Where boxes touch, the earlier lies on top.
+const Control kControls[] = {
+    {.name = "Command3", .kind = Kind::CommandButton, .box = {4920, 0, 1455, 375}, .caption = "طريقة الأستخدام",
+     .reading = LTR, .tab = 16},
+    {.name = "Label16", .kind = Kind::Label, .box = {120, 0, 4695, 735},
+     .caption = "عند كتابة عدد سالب فإنا نقوم أولاً بكتابة الأشارة ثم العدد وعليه فقد تتحول الأشارة عن يسار العدد "
+                "أحياناً وهذا لا يؤثر على النتيجة فكل أشارة تظهر على يسار العدد تعني إن العدد سالب",
+     .align = Align::Centre, .reading = RTL},
+
+    {.name = "Text1", .kind = Kind::TextBox, .box = {4800, 840, 735, 375}, .font = kArial11b, .align = Align::Centre, .reading = RTL,
+     .tab = 0, .back = kLightGreen, .accessibleName = "المربع الأول: معامل س قبل علامة المساواة"},
+    {.name = "Label1", .kind = Kind::Label, .box = {4320, 840, 615, 375}, .caption = "س", .font = kArial14b,
+     .align = Align::Centre, .reading = LTR},
+    {.name = "Label4", .kind = Kind::Label, .box = {3960, 840, 495, 375}, .caption = "+", .font = kSans13b,
+     .align = Align::Centre, .reading = LTR},
+    {.name = "Text4", .kind = Kind::TextBox, .box = {3120, 840, 735, 375}, .font = kArial11b, .align = Align::Centre, .reading = RTL,
+     .tab = 1, .back = kLightGreen, .accessibleName = "المربع الثاني: العدد الثابت قبل علامة المساواة"},
+    {.name = "Label2", .kind = Kind::Label, .box = {2760, 840, 255, 255}, .caption = "=", .font = kArial14b,
+     .align = Align::Right, .reading = LTR},
+    {.name = "Text5", .kind = Kind::TextBox, .box = {2040, 840, 735, 375}, .font = kArial11b, .align = Align::Centre, .reading = RTL,
+     .tab = 2, .back = kLightGreen, .accessibleName = "المربع الثالث: معامل س بعد علامة المساواة"},
+    {.name = "Label3", .kind = Kind::Label, .box = {1560, 840, 495, 375}, .caption = "س", .font = kArial14b,
+     .align = Align::Centre, .reading = LTR},
+    {.name = "Label5", .kind = Kind::Label, .box = {1200, 840, 375, 375}, .caption = "+", .font = kSans13b,
+     .align = Align::Centre, .reading = LTR},
+    {.name = "Text7", .kind = Kind::TextBox, .box = {480, 840, 735, 375}, .font = kArial11b, .align = Align::Centre, .reading = RTL,
+     .tab = 3, .back = kLightGreen, .accessibleName = "المربع الرابع: العدد الثابت بعد علامة المساواة"},
+
+    {.name = "Label8", .kind = Kind::Label, .box = {4680, 1560, 735, 375}, .align = Align::Left, .reading = RTL, .visible = false},
+    {.name = "Label9", .kind = Kind::Label, .box = {4080, 1560, 375, 255}, .caption = "س", .font = kArial9b,
+     .align = Align::Right, .reading = RTL, .visible = false},
+    {.name = "Label10", .kind = Kind::Label, .box = {3720, 1560, 375, 375}, .caption = "=", .font = kArial12,
+     .align = Align::Centre, .reading = RTL, .visible = false},
+    {.name = "Label11", .kind = Kind::Label, .box = {2880, 1560, 615, 375}, .align = Align::Right, .reading = RTL, .visible = false},
+    // The work boxes carry the differences between the steps of the result handler.
+    {.name = "Text8", .kind = Kind::TextBox, .box = {1320, 2040, 495, 615}, .align = Align::Left, .reading = LTR,
+     .tab = 10, .visible = false},
+    {.name = "Text3", .kind = Kind::TextBox, .box = {0, 1920, 1095, 615}, .align = Align::Left, .reading = LTR,
+     .tab = 7, .visible = false},
+    {.name = "Label12", .kind = Kind::Label, .box = {4200, 2280, 375, 255}, .caption = "س", .font = kArial9b,
+     .align = Align::Right, .reading = RTL, .visible = false},
+    {.name = "Label13", .kind = Kind::Label, .box = {3720, 2280, 375, 375}, .caption = "=", .font = kArial12,
+     .align = Align::Centre, .reading = RTL, .visible = false},
+    {.name = "Label14", .kind = Kind::Label, .box = {2760, 2160, 855, 375}, .align = Align::Centre, .reading = RTL, .visible = false},
+    {.name = "Line1", .kind = Kind::Line, .ends = {3600, 2400, 2880, 2400}, .visible = false},
+    {.name = "Label15", .kind = Kind::Label, .box = {2760, 2400, 855, 375}, .align = Align::Centre, .reading = RTL, .visible = false},
+
+    {.name = "Command1", .kind = Kind::CommandButton, .box = {4680, 3360, 1215, 495}, .caption = "النتيجة",
+     .font = kArial12b, .reading = LTR, .tab = 4},
+    {.name = "Label6", .kind = Kind::Label, .box = {3840, 3360, 735, 495}, .caption = "= س", .font = kArial14b,
+     .align = Align::Left, .reading = LTR},
+    {.name = "Text9", .kind = Kind::TextBox, .box = {2160, 3240, 1575, 495}, .font = kArial11b,
+     .align = Align::Centre, .reading = RTL, .tab = 11, .accessibleName = "الناتج: قيمة س"},
+    {.name = "Command2", .kind = Kind::CommandButton, .box = {360, 3360, 1215, 495}, .caption = "خروج",
+     .reading = LTR, .tab = 6},
+    {.name = "Command4", .kind = Kind::CommandButton, .box = {2520, 3840, 975, 375}, .caption = "من جديد",
+     .reading = LTR, .tab = 5},
+    {.name = "Label7", .kind = Kind::Label, .box = {360, 3960, 1215, 255}, .caption = "Orvenko",
+     .align = Align::Centre, .reading = LTR, .back = kLightOrange},
+};
+
+const runtime::Window kWindow = {
+    .name = "Form1",
+    .caption = "برنامج لحل Skelvi",
+    .client = {1530, 1260, 6390, 4380},
+    .border = runtime::Border::Sizable,
+    .rightToLeft = true,
+};
+
+}  // namespace
+
+Form1::Form1() : Form(kWindow, kControls)
+{
+    OnClick("Command1", [this] { Command1_Click(); });
+    OnClick("Command2", [this] { Command2_Click(); });
+    OnClick("Command3", [this] { Command3_Click(); });
+    OnClick("Command4", [this] { Command4_Click(); });
+    // Closing the solver window ends the program, even while the help window is loaded.
+    OnClose([] { runtime::EndProgram(); });
+}
+
+Form1::~Form1() = default;
+
+void Form1::Command2_Click() { runtime::EndProgram(); }
+
+void Form1::Command3_Click()
+{
+    if (!help_) help_ = std::make_unique<Form2>(*this);
+    help_->Show();
+    hide();
+}
+
+void Form1::Command4_Click()
+{
+    for (const char* name : {"Text1", "Text4", "Text5", "Text7", "Text9"}) Get<runtime::TextBox>(name).clear();
+    for (const char* name : kStepDisplay) Get(name).setVisible(false);
+}
+
+}  // namespace solver

@@ -1,0 +1,14 @@
+#include "solver/form1.h"
+
+#include "runtime/program.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    runtime::StartProgram({QStringLiteral("Skelvi"), QStringLiteral("org.arabiccalc.Skelvi")});
+    solver::Form1 form;
+    form.Show();
+    return app.exec();
+}
