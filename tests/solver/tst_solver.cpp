@@ -1,1 +1,801 @@
-int main() {}
+#include "solver/form1.h"
+#include "solver/form2.h"
+
+#include "runtime/controls.h"
+#include "runtime/numerictext.h"
+#include "runtime/program.h"
+#include "support/uitest.h"
+
+#include <QApplication>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QWindow>
+#include <cmath>
+#include <memory>
+
+using runtime::CommandButton;
+using runtime::Label;
+using runtime::TextBox;
+
+namespace {
+
+const char* const kBoxes[] = {"Text1", "Text4", "Text5", "Text7"};
+const char* const kFirstRow[] = {"Label8", "Label9", "Label10", "Label11"};
+const char* const kSecondRow[] = {"Label12", "Label13", "Label14", "Label15", "Line1"};
+
+const QString kNoSolution = QStringLiteral("لا يوجد حل لهذه المعادلة");
+const QString kEveryNumber = QStringLiteral("كل عدد حل لهذه المعادلة");
+const QString kOverflow = QStringLiteral("الناتج أكبر من أن يُحسب");
+
+enum class Steps { Hidden, Shown, FirstRowOnly };
+
+QString Name(Steps steps)
+{
+    switch (steps) {
+    case Steps::Hidden:
+        return QStringLiteral("hidden");
+    case Steps::Shown:
+        return QStringLiteral("shown");
+    case Steps::FirstRowOnly:
+        return QStringLiteral("first row only");
+    }
+    return {};
+}
+
+int HelpWindowsAlive()
+{
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("Form2")) ++count;
+    return count;
+}
+
+}  // namespace
+
+class TestSolver : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void solves_data();
+    void solves();
+    void noSingleSolution_data();
+    void noSingleSolution();
+    void beyondADouble_data();
+    void beyondADouble();
+
+    void startsEmptyWithTheStepsHidden();
+    void textsAreTheSystems_data();
+    void textsAreTheSystems();
+    void rowsReadFromTheRight();
+    void captionsFitTheirBoxes_data();
+    void captionsFitTheirBoxes();
+
+    void resetAfterASolution();
+    void resetInAFreshWindowChangesNothing();
+    void helpAndBackKeepEverything();
+    void resultBoxIsOverwrittenAndReset();
+    void tabOrderFromText1();
+    void enterPressesOnlyAFocusedButton();
+    void exitEndsTheProgram();
+    void closingTheHelpWindowLeadsBack();
+    void closingTheSolverWindowEndsTheProgram_data();
+    void closingTheSolverWindowEndsTheProgram();
+
+    void randomWalk();
+
+private:
+    TextBox& Box(const char* name) const { return form->Get<TextBox>(name); }
+    QString Caption(const char* name) const { return form->Get<Label>(name).text(); }
+    Steps StepDisplay() const;
+    void Enter(const QStringList& four);
+    void PressResult() { uitest::Click(&form->Get<CommandButton>("Command1")); }
+    void OpenHelp();
+    void ReturnFromHelp();
+
+    std::unique_ptr<solver::Form1> form;
+};
+
+void TestSolver::initTestCase()
+{
+    runtime::StartProgram({QStringLiteral("Skelvi"), QStringLiteral("org.arabiccalc.Skelvi")});
+}
+
+void TestSolver::init()
+{
+    runtime::ResetProgramEndedForTesting();
+    form = std::make_unique<solver::Form1>();
+    form->Show();
+    QVERIFY(uitest::ShowAndActivate(form.get()));
+}
+
+void TestSolver::cleanup()
+{
+    form.reset();
+    QCOMPARE(HelpWindowsAlive(), 0);
+}
+
+Steps TestSolver::StepDisplay() const
+{
+    int first = 0;
+    int second = 0;
+    for (const char* name : kFirstRow) first += form->Get(name).isVisible();
+    for (const char* name : kSecondRow) second += form->Get(name).isVisible();
+    if (first == 0 && second == 0) return Steps::Hidden;
+    if (first == 4 && second == 5) return Steps::Shown;
+    if (first == 4 && second == 0) return Steps::FirstRowOnly;
+    qWarning("step display half shown: %d of the first row, %d of the second", first, second);
+    return Steps(-1);
+}
+
+void TestSolver::Enter(const QStringList& four)
+{
+    for (int i = 0; i < 4; ++i) {
+        TextBox& box = Box(kBoxes[i]);
+        QTest::mouseClick(&box, Qt::LeftButton);
+        uitest::Retype(&box, four[i]);
+        QCOMPARE(box.text(), four[i]);
+    }
+}
+
+void TestSolver::OpenHelp()
+{
+    uitest::Click(&form->Get<CommandButton>("Command3"));
+    QVERIFY(form->HelpWindow());
+    QVERIFY(uitest::ShowAndActivate(form->HelpWindow()));
+}
+
+void TestSolver::ReturnFromHelp()
+{
+    uitest::Click(&form->HelpWindow()->Get<CommandButton>("Command1"));
+    QVERIFY(uitest::ShowAndActivate(form.get()));
+}
+
+// The four boxes give a − c and d − b in the work boxes and x in the result box; the step
+// captions are the very texts of the work boxes.
+void TestSolver::solves_data()
+{
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("aMinusC");
+    QTest::addColumn<QString>("dMinusB");
+    QTest::addColumn<QString>("x");
+
+    const QString zero = QStringLiteral("صفر");
+    QTest::newRow("2س+3=س+5") << QStringList{"2", "3", "1", "5"} << "1" << "2" << "2";
+    QTest::newRow("help 1") << QStringList{"-3", "4", "-5", "-3"} << "2" << "-7" << "-3.5";
+    QTest::newRow("help 2") << QStringList{"-1", "-3", zero, "-7"} << "-1" << "-4" << "4";
+    QTest::newRow("help 3") << QStringList{"-5", "7", zero, "9"} << "-5" << "2" << "-0.4";
+    QTest::newRow("help 4, -4س in the third box") << QStringList{"0", "9", QStringLiteral("-4س"), "0"} << "4" << "-9"
+                                                  << "-2.25";
+    QTest::newRow("help 5") << QStringList{"5", "-5", "3", "4"} << "2" << "9" << "4.5";
+    QTest::newRow("help 6, 15 digits") << QStringList{"-3", "-4", "4", "12"} << "-7" << "16" << "-2.28571428571429";
+    QTest::newRow("only the first box") << QStringList{"2", "", "", ""} << "2" << "0" << "0";
+    QTest::newRow("a word counts as 0") << QStringList{zero, "3", "-2", "5"} << "2" << "2" << "1";
+    QTest::newRow("Arabic-Indic digits") << QStringList{"٢", "٣", "١", "٥"} << "1" << "2" << "2";
+    QTest::newRow("what follows a number is ignored")
+        << QStringList{"2.5س", QStringLiteral("1 كيلو"), "0.5", "3E1"} << "2" << "29" << "14.5";
+    QTest::newRow("differences of 15 digits")
+        << QStringList{"1234567.89012345", "0.2", "0.1", "9876543.21098765"} << "1234567.79012345"
+        << "9876543.01098765" << "8.00000055890009";
+    // Divided as computed, 1 ÷ 1.0000000000000044 would give 0.999999999999996.
+    QTest::newRow("divided as written, not as computed")
+        << QStringList{"1.0000000000000044", "0", "0", "1"} << "1" << "1" << "1";
+    QTest::newRow("binary noise is not shown") << QStringList{"0.3", "0", "0.1", "0.6"} << "0.2" << "0.6" << "3";
+    QTest::newRow("a small x") << QStringList{"123456789.123456", "0", "", "1"} << "123456789.123456" << "1"
+                               << "8.10000006561005E-09";
+    QTest::newRow("a fraction of -1 over 1 is kept") << QStringList{"1", "1", "0", "0"} << "1" << "-1" << "-1";
+}
+
+void TestSolver::solves()
+{
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, aMinusC);
+    QFETCH(QString, dMinusB);
+    QFETCH(QString, x);
+    uitest::MessageRecorder messages;
+
+    Enter(boxes);
+    PressResult();
+
+    QCOMPARE(Box("Text3").text(), aMinusC);
+    QCOMPARE(Box("Text8").text(), dMinusB);
+    QCOMPARE(Box("Text9").text(), x);
+    QCOMPARE(Caption("Label8"), aMinusC);
+    QCOMPARE(Caption("Label11"), dMinusB);
+    QCOMPARE(Caption("Label14"), dMinusB);
+    QCOMPARE(Caption("Label15"), aMinusC);
+    QCOMPARE(StepDisplay(), Steps::Shown);
+    QVERIFY(!Box("Text3").isVisible());
+    QVERIFY(!Box("Text8").isVisible());
+    QVERIFY(messages.Texts().isEmpty());
+    for (int i = 0; i < 4; ++i) QCOMPARE(Box(kBoxes[i]).text(), boxes[i]);
+}
+
+// a − c = 0: no single x. The first row shows 0 س = d − b, the fraction is hidden, the result
+// box is emptied and a message says which case it is; the next solvable press shows it all.
+void TestSolver::noSingleSolution_data()
+{
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("dMinusB");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("xWithTenInTheFirstBox");
+
+    QTest::newRow("all empty") << QStringList{"", "", "", ""} << "0" << kEveryNumber << "0";
+    QTest::newRow("3س+1=3س+4") << QStringList{"3", "1", "3", "4"} << "3" << kNoSolution << "0.428571428571429";
+    QTest::newRow("same number, other forms") << QStringList{"2", "5", "2.0", QStringLiteral("5س")} << "0"
+                                              << kEveryNumber << "0";
+    QTest::newRow("words on both sides") << QStringList{QStringLiteral("صفر"), "-2", QStringLiteral("لا شيء"), "-7"}
+                                         << "-5" << kNoSolution << "-0.5";
+}
+
+void TestSolver::noSingleSolution()
+{
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, dMinusB);
+    QFETCH(QString, message);
+    QFETCH(QString, xWithTenInTheFirstBox);
+
+    // A solution first, so that nothing of it may linger.
+    Enter({"2", "3", "1", "5"});
+    PressResult();
+    QCOMPARE(Box("Text9").text(), "2");
+
+    // What the window shows while the message is up.
+    QStringList seen;
+    Steps stepsSeen = Steps::Hidden;
+    QString resultSeen = QStringLiteral("unset");
+    QString firstRowSeen;
+    const auto previous = runtime::SetMessagePresenter([&](const QString& text) {
+        seen << text;
+        stepsSeen = StepDisplay();
+        resultSeen = Box("Text9").text();
+        firstRowSeen = Caption("Label8") + "|" + Caption("Label11");
+    });
+    Enter(boxes);
+    PressResult();
+    runtime::SetMessagePresenter(previous);
+
+    QCOMPARE(seen, QStringList{message});
+    QCOMPARE(stepsSeen, Steps::FirstRowOnly);
+    QCOMPARE(resultSeen, QString());
+    QCOMPARE(firstRowSeen, "0|" + dMinusB);
+    QCOMPARE(Box("Text3").text(), "0");
+    QCOMPARE(Box("Text8").text(), dMinusB);
+    QCOMPARE(Box("Text9").text(), QString());
+    QCOMPARE(StepDisplay(), Steps::FirstRowOnly);
+    // The hidden fraction holds the same differences.
+    QCOMPARE(Caption("Label14"), dMinusB);
+    QCOMPARE(Caption("Label15"), "0");
+
+    uitest::MessageRecorder messages;
+    TextBox& first = Box("Text1");
+    QTest::mouseClick(&first, Qt::LeftButton);
+    uitest::Retype(&first, "10");
+    PressResult();
+    QVERIFY(messages.Texts().isEmpty());
+    QCOMPARE(StepDisplay(), Steps::Shown);
+    QCOMPARE(Box("Text9").text(), xWithTenInTheFirstBox);
+    QCOMPARE(Caption("Label15"), Box("Text3").text());
+    QCOMPARE(Caption("Label14"), dMinusB);
+}
+
+// A number, a difference or a quotient beyond a double stops the press with the overflow
+// message; what was written before the failing step stays.
+void TestSolver::beyondADouble_data()
+{
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("aMinusC");
+    QTest::addColumn<QString>("dMinusB");
+
+    // Before each row the window holds the solution of 2س+3=س+5: 1, 2 and x = 2.
+    QTest::newRow("a number beyond a double") << QStringList{"1E400", "0", "0", "1"} << "1" << "2";
+    QTest::newRow("a − c beyond a double") << QStringList{"1.5E308", "0", "-1.5E308", "1"} << "1" << "2";
+    QTest::newRow("d − b beyond a double") << QStringList{"3", "1.7E308", "1", "-1.7E308"} << "2" << "2";
+    QTest::newRow("the quotient beyond a double") << QStringList{"1E-300", "0", "0", "1E300"} << "1E-300"
+                                                  << "1E+300";
+}
+
+void TestSolver::beyondADouble()
+{
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, aMinusC);
+    QFETCH(QString, dMinusB);
+
+    Enter({"2", "3", "1", "5"});
+    PressResult();
+    uitest::MessageRecorder messages;
+    Enter(boxes);
+    PressResult();
+
+    QCOMPARE(messages.Texts(), QStringList{kOverflow});
+    QCOMPARE(Box("Text3").text(), aMinusC);
+    QCOMPARE(Box("Text8").text(), dMinusB);
+    QCOMPARE(Box("Text9").text(), "2");
+    QCOMPARE(Caption("Label8"), "1");
+    QCOMPARE(Caption("Label11"), "2");
+    QCOMPARE(StepDisplay(), Steps::Shown);
+    QVERIFY(form->isVisible());
+    QVERIFY(!runtime::ProgramHasEnded());
+}
+
+void TestSolver::startsEmptyWithTheStepsHidden()
+{
+    QCOMPARE(QApplication::focusWidget(), &Box("Text1"));
+    QCOMPARE(StepDisplay(), Steps::Hidden);
+    QVERIFY(!form->HelpWindow());
+    QCOMPARE(HelpWindowsAlive(), 0);
+    for (const char* name : {"Text1", "Text4", "Text5", "Text7", "Text9", "Text3", "Text8"})
+        QVERIFY2(Box(name).text().isEmpty(), name);
+    for (const char* name : {"Label8", "Label11", "Label14", "Label15"}) QVERIFY2(Caption(name).isEmpty(), name);
+    for (const char* name : {"Text3", "Text8"}) {
+        QVERIFY(!Box(name).isVisible());
+        QVERIFY(!Box(name).isVisibleTo(form.get()));
+    }
+    QVERIFY(!form->DefaultButton());
+    QCOMPARE(form->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(form->size(), QSize(426, 292));
+
+    // The boxes a user fills or reads say what they hold, each its own thing, in Arabic.
+    QStringList names;
+    for (const char* name : {"Text1", "Text4", "Text5", "Text7", "Text9"}) {
+        const QString accessible = Box(name).accessibleName();
+        QVERIFY2(accessible.contains(QChar(u'س')) || accessible.contains(QStringLiteral("العدد")), name);
+        QVERIFY2(!names.contains(accessible), name);
+        names << accessible;
+    }
+    for (const char* name : kBoxes) QCOMPARE(Box(name).palette().color(QPalette::Base), QColor(192, 255, 192));
+    QCOMPARE(form->Get<Label>("Label7").palette().color(QPalette::Window), QColor(255, 224, 192));
+}
+
+void TestSolver::textsAreTheSystems_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+
+    const auto row = [](const char* window, const char* control, const char* text) {
+        QTest::addRow("%s %s", window, control) << window << control << QString::fromUtf8(text);
+    };
+    row("Form1", "Form1", "برنامج لحل Skelvi");
+    row("Form1", "Command1", "النتيجة");
+    row("Form1", "Command2", "خروج");
+    row("Form1", "Command3", "طريقة الأستخدام");
+    row("Form1", "Command4", "من جديد");
+    row("Form1", "Label1", "س");
+    row("Form1", "Label2", "=");
+    row("Form1", "Label3", "س");
+    row("Form1", "Label4", "+");
+    row("Form1", "Label5", "+");
+    row("Form1", "Label6", "= س");
+    row("Form1", "Label7", "Orvenko");
+    row("Form1", "Label9", "س");
+    row("Form1", "Label10", "=");
+    row("Form1", "Label12", "س");
+    row("Form1", "Label13", "=");
+    row("Form1", "Label16",
+        "عند كتابة عدد سالب فإنا نقوم أولاً بكتابة الأشارة ثم العدد وعليه فقد تتحول الأشارة عن يسار العدد أحياناً "
+        "وهذا لا يؤثر على النتيجة فكل أشارة تظهر على يسار العدد تعني إن العدد سالب");
+    row("Form2", "Form2", "طريقة أستخدام البرنامج");
+    row("Form2", "Command1", "البرنامج");
+    row("Form2", "Label1", "شرح طريقة عمل البرنامج");
+    row("Form2", "Label2", "لحل معادلة على الصورة -3س+4=-5س-3");
+    row("Form2", "Label3",
+        "من جهة اليمين نقوم بوضع -3 في المربع الأول و4 في المربع الثاني و-5 في المربع الثالث و-3 في المربع الرابع");
+    row("Form2", "Label4", "لحل معادلة على الصورة  -س -3=-7");
+    row("Form2", "Label5", "نقوم بوضع  -1 في المربع الأول و-3 في المربع الثاني وصفر في المربع الثالث و-7 في المربع الرابع");
+    row("Form2", "Label6", "لحل معادلة على الصورة  7-5س = 9");
+    row("Form2", "Label7", "نقوم بوضع -5 في المربع الأول و7 في المربع الثاني وصفر في المربع الثالث و9 في المربع الرابع");
+    row("Form2", "Label8", "لحل معادلة على الصورة 9=-4س");
+    row("Form2", "Label9",
+        "نقوم بوضع صفر في المربع الأول و9في المربع الثاني و -4س في المربع الثالث وصفر في المربع الرابع");
+    row("Form2", "Label10", "لحل معادلة على الصورة 5(س-1)=3س+4");
+    row("Form2", "Label11",
+        "أصل المعادلة هو 5س -5=3س+4 بضرب 5 ×س و5×-1 وبعد ذلك نقوم بكتابة 5 في المربع الأول و-5 في المربع الثاني و3 "
+        "في المربع الثالث و4 في المربع الرابع");
+    row("Form2", "Label12", "لحل معادلة على الصورة(-3س-4)=(4س+12) ،");
+    row("Form2", "Label13", "نقوم بوضع -3 في المربع الأول و -4 في المربع الثاني و4 في المربع الثالث و12 في المربع الرابع");
+}
+
+void TestSolver::textsAreTheSystems()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    runtime::Form* owner = form.get();
+    if (window == QLatin1String("Form2")) {
+        OpenHelp();
+        owner = form->HelpWindow();
+    }
+    QCOMPARE(owner->objectName(), window);
+    if (control == window) {
+        QCOMPARE(owner->windowTitle(), text);
+        return;
+    }
+    QWidget& widget = owner->Get(control.toLatin1().constData());
+    if (auto* label = qobject_cast<QLabel*>(&widget))
+        QCOMPARE(label->text(), text);
+    else
+        QCOMPARE(qobject_cast<QPushButton*>(&widget)->text(), text);
+}
+
+// Read from the right: a س + b = c س + d, then a − c س = d − b, then س = the fraction, then
+// س = x; the bar lies between the numerator and the denominator.
+void TestSolver::rowsReadFromTheRight()
+{
+    Enter({"-3", "-4", "4", "12"});
+    PressResult();
+    const auto centre = [this](const char* name) { return form->Get(name).geometry().center(); };
+    const auto rightToLeft = [&](std::initializer_list<const char*> names) {
+        QStringList order;
+        int previous = INT_MAX;
+        int top = -1;
+        for (const char* name : names) {
+            const QPoint c = centre(name);
+            if (c.x() >= previous) order << QStringLiteral("%1 is not left of the one before").arg(name);
+            if (top >= 0 && qAbs(c.y() - top) > 10) order << QStringLiteral("%1 is off the row").arg(name);
+            previous = c.x();
+            top = c.y();
+        }
+        return order;
+    };
+    QCOMPARE(rightToLeft({"Text1", "Label1", "Label4", "Text4", "Label2", "Text5", "Label3", "Label5", "Text7"}),
+             QStringList());
+    QCOMPARE(rightToLeft({"Label8", "Label9", "Label10", "Label11"}), QStringList());
+    QCOMPARE(rightToLeft({"Label12", "Label13", "Line1"}), QStringList());
+    QCOMPARE(rightToLeft({"Command1", "Label6", "Text9"}), QStringList());
+
+    const auto& bar = form->Get<runtime::Line>("Line1");
+    QCOMPARE(bar.From(), QPoint(240, 160));
+    QCOMPARE(bar.To(), QPoint(192, 160));
+    const QRect numerator = form->Get("Label14").geometry();
+    const QRect denominator = form->Get("Label15").geometry();
+    QCOMPARE(denominator.top(), bar.From().y());
+    QVERIFY(numerator.top() < bar.From().y());
+    QVERIFY(numerator.left() <= bar.To().x() && bar.From().x() <= numerator.right());
+
+    // The numerator's text stands above the bar, the denominator's below it.
+    const auto& top = form->Get<Label>("Label14");
+    QVERIFY(top.fontMetrics().height() <= bar.From().y() - numerator.top());
+    const QImage image = form->grab().toImage();
+    int ink = 0;
+    for (int x = bar.To().x(); x <= bar.From().x(); ++x) ink += image.pixelColor(x, bar.From().y()).lightness() < 128;
+    QVERIFY2(ink > 40, "the fraction bar is not drawn");
+}
+
+// The help texts, the note and the captions are whole in their boxes.
+void TestSolver::captionsFitTheirBoxes_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char* window : {"Form1", "Form2"}) QTest::newRow(window) << window;
+}
+
+void TestSolver::captionsFitTheirBoxes()
+{
+    QFETCH(QString, window);
+    runtime::Form* owner = form.get();
+    if (window == QLatin1String("Form2")) {
+        OpenHelp();
+        owner = form->HelpWindow();
+    }
+    QStringList clipped;
+    for (Label* label : owner->findChildren<Label*>()) {
+        const QString text = label->text();
+        if (text.isEmpty()) continue;
+        const QFontMetrics metrics = label->fontMetrics();
+        const bool prose = text.contains(u' ') && text.size() > 8;
+        const bool fits = prose ? label->heightForWidth(label->width()) <= label->height()
+                                : metrics.horizontalAdvance(text) <= label->width();
+        if (!fits) clipped << label->objectName();
+    }
+    for (QPushButton* button : owner->findChildren<QPushButton*>()) {
+        const QFontMetrics metrics = button->fontMetrics();
+        if (metrics.horizontalAdvance(button->text()) + 8 > button->width() || metrics.height() > button->height())
+            clipped << button->objectName();
+    }
+    QCOMPARE(clipped, QStringList());
+}
+
+void TestSolver::resetAfterASolution()
+{
+    Enter({"2", "3", "1", "5"});
+    PressResult();
+    Box("Text9").setFocus();
+    uitest::Type(&Box("Text9"), "7");
+    auto& reset = form->Get<CommandButton>("Command4");
+    uitest::Click(&reset);
+
+    for (const char* name : {"Text1", "Text4", "Text5", "Text7", "Text9"}) QVERIFY2(Box(name).text().isEmpty(), name);
+    QCOMPARE(StepDisplay(), Steps::Hidden);
+    // The work boxes and the hidden captions keep the last differences.
+    QCOMPARE(Box("Text3").text(), "1");
+    QCOMPARE(Box("Text8").text(), "2");
+    QCOMPARE(Caption("Label8"), "1");
+    QCOMPARE(Caption("Label14"), "2");
+    QCOMPARE(QApplication::focusWidget(), &reset);
+
+    Enter({"-3", "4", "-5", "-3"});
+    PressResult();
+    QCOMPARE(StepDisplay(), Steps::Shown);
+    QCOMPARE(Caption("Label8"), "2");
+    QCOMPARE(Caption("Label14"), "-7");
+    QCOMPARE(Box("Text9").text(), "-3.5");
+
+    // Reset also clears the first-row state of a − c = 0.
+    uitest::MessageRecorder messages;
+    Enter({"1", "1", "1", "2"});
+    PressResult();
+    QCOMPARE(StepDisplay(), Steps::FirstRowOnly);
+    uitest::Click(&reset);
+    QCOMPARE(StepDisplay(), Steps::Hidden);
+}
+
+void TestSolver::resetInAFreshWindowChangesNothing()
+{
+    const auto state = [this] {
+        QStringList s;
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            QString text;
+            if (auto* box = qobject_cast<QLineEdit*>(w)) text = box->text();
+            if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+            s << QStringLiteral("%1 %2 %3").arg(w->objectName()).arg(w->isVisible()).arg(text);
+        }
+        return s;
+    };
+    const QStringList before = state();
+    auto& reset = form->Get<CommandButton>("Command4");
+    reset.setFocus();
+    uitest::Press(&reset, Qt::Key_Space);
+    QCOMPARE(state(), before);
+    QVERIFY(!form->HelpWindow());
+}
+
+void TestSolver::helpAndBackKeepEverything()
+{
+    uitest::MessageRecorder messages;
+    Enter({"-3", "-4", "4", "12"});
+    PressResult();
+    Box("Text5").setFocus();
+    uitest::Type(&Box("Text5"), "abc");
+    QCOMPARE(Box("Text5").text(), "4abc");
+
+    solver::Form2* help = nullptr;
+    for (int visit = 0; visit < 3; ++visit) {
+        OpenHelp();
+        if (visit == 0) help = form->HelpWindow();
+        QCOMPARE(form->HelpWindow(), help);
+        QCOMPARE(HelpWindowsAlive(), 1);
+        QVERIFY(help->isVisible());
+        QVERIFY(!form->isVisible());
+        QCOMPARE(QApplication::focusWidget(), &help->Get<CommandButton>("Command1"));
+        QCOMPARE(help->TabOrder().size(), size_t(1));
+
+        if (visit == 1) {
+            // Enter on the focused return button presses it.
+            uitest::Press(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(uitest::ShowAndActivate(form.get()));
+        } else {
+            ReturnFromHelp();
+        }
+        QVERIFY(form->isVisible());
+        QVERIFY(!help->isVisible());
+        QVERIFY(help->IsLoaded());
+
+        QCOMPARE(Box("Text1").text(), "-3");
+        QCOMPARE(Box("Text4").text(), "-4");
+        QCOMPARE(Box("Text5").text(), "4abc");
+        QCOMPARE(Box("Text7").text(), "12");
+        QCOMPARE(Box("Text9").text(), "-2.28571428571429");
+        QCOMPARE(Caption("Label14"), "16");
+        QCOMPARE(Caption("Label15"), "-7");
+        QCOMPARE(StepDisplay(), Steps::Shown);
+    }
+    QVERIFY(messages.Texts().isEmpty());
+}
+
+void TestSolver::resultBoxIsOverwrittenAndReset()
+{
+    TextBox& result = Box("Text9");
+    QTest::mouseClick(&result, Qt::LeftButton);
+    uitest::Type(&result, QStringLiteral("س = ٥"));
+    QCOMPARE(result.text(), QStringLiteral("س = ٥"));
+    Enter({"2", "3", "1", "5"});
+    PressResult();
+    QCOMPARE(result.text(), "2");
+
+    QTest::mouseClick(&result, Qt::LeftButton);
+    uitest::Retype(&result, "99");
+    // Nothing reads the result box.
+    PressResult();
+    QCOMPARE(result.text(), "2");
+    uitest::Retype(&result, "99");
+    uitest::Click(&form->Get<CommandButton>("Command4"));
+    QCOMPARE(result.text(), QString());
+}
+
+void TestSolver::tabOrderFromText1()
+{
+    QStringList visited;
+    for (int i = 0; i < 10; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        visited << focus->objectName();
+        uitest::Press(focus, Qt::Key_Tab);
+    }
+    QCOMPARE(visited, QStringList({"Text1", "Text4", "Text5", "Text7", "Command1", "Command4", "Command2", "Text9",
+                                   "Command3", "Text1"}));
+    // Shown or not, the work boxes never take the focus.
+    Enter({"1", "2", "3", "4"});
+    PressResult();
+    for (int i = 0; i < 12; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus != &Box("Text3") && focus != &Box("Text8"));
+        uitest::Press(focus, Qt::Key_Tab);
+    }
+}
+
+void TestSolver::enterPressesOnlyAFocusedButton()
+{
+    Enter({"2", "3", "1", "5"});
+    uitest::Press(&Box("Text7"), Qt::Key_Return);
+    uitest::Press(&Box("Text7"), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(StepDisplay(), Steps::Hidden);
+    QCOMPARE(Box("Text9").text(), QString());
+
+    uitest::Press(&Box("Text7"), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &form->Get<CommandButton>("Command1"));
+    uitest::Press(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(Box("Text9").text(), "2");
+    QCOMPARE(StepDisplay(), Steps::Shown);
+
+    uitest::Press(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &form->Get<CommandButton>("Command4"));
+    uitest::Press(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(StepDisplay(), Steps::Hidden);
+    QVERIFY(form->isVisible());
+}
+
+void TestSolver::exitEndsTheProgram()
+{
+    OpenHelp();
+    ReturnFromHelp();
+    Enter({"2", "3", "1", "5"});
+    uitest::Click(&form->Get<CommandButton>("Command2"));
+    QVERIFY(runtime::ProgramHasEnded());
+    QVERIFY(!form->isVisible());
+    QVERIFY(!form->HelpWindow()->isVisible());
+    // No handler runs after the end.
+    form->Get<CommandButton>("Command1").click();
+    QCOMPARE(Box("Text9").text(), QString());
+}
+
+void TestSolver::closingTheHelpWindowLeadsBack()
+{
+    Enter({"5", "-5", "3", "4"});
+    PressResult();
+    for (int visit = 0; visit < 2; ++visit) {
+        OpenHelp();
+        solver::Form2* help = form->HelpWindow();
+        help->windowHandle()->close();
+        QVERIFY(!runtime::ProgramHasEnded());
+        QVERIFY(uitest::ShowAndActivate(form.get()));
+        QVERIFY(form->isVisible());
+        QVERIFY(!help->isVisible());
+        QCOMPARE(form->HelpWindow(), help);
+        QCOMPARE(Box("Text9").text(), "4.5");
+    }
+    QCOMPARE(HelpWindowsAlive(), 1);
+}
+
+void TestSolver::closingTheSolverWindowEndsTheProgram_data()
+{
+    QTest::addColumn<bool>("helpLoaded");
+    QTest::newRow("help never opened") << false;
+    QTest::newRow("help loaded and hidden") << true;
+}
+
+void TestSolver::closingTheSolverWindowEndsTheProgram()
+{
+    QFETCH(bool, helpLoaded);
+    if (helpLoaded) {
+        OpenHelp();
+        ReturnFromHelp();
+    }
+    form->windowHandle()->close();
+    QVERIFY(runtime::ProgramHasEnded());
+    QVERIFY(!form->isVisible());
+    for (QWidget* w : QApplication::topLevelWidgets()) QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+}
+
+// Random user actions; after every one the window must hold together.
+void TestSolver::randomWalk()
+{
+    const QStringList tokens = {"2",  "-3", "0",   "",     QStringLiteral("صفر"), QStringLiteral("٣"),
+                                "7",  "1.5", "-0.25", "1E3", QStringLiteral("-4س"), " 5",
+                                "12", "-7", "x",   "0.1"};
+    QRandomGenerator random(20240607);
+    uitest::MessageRecorder messages;
+    QStringList typed = {"", "", "", ""};
+    Steps expected = Steps::Hidden;
+    solver::Form2* help = nullptr;
+
+    for (int step = 0; step < 300; ++step) {
+        const int action = random.bounded(10);
+        QString did;
+        messages.Clear();
+        bool pressed = false;
+        if (action < 4) {
+            const int i = random.bounded(4);
+            const QString token = tokens[random.bounded(tokens.size())];
+            TextBox& box = Box(kBoxes[i]);
+            QTest::mouseClick(&box, Qt::LeftButton);
+            uitest::Retype(&box, token);
+            typed[i] = token;
+            did = QStringLiteral("type '%1' into %2").arg(token, kBoxes[i]);
+        } else if (action == 4) {
+            QTest::mouseClick(&Box("Text9"), Qt::LeftButton);
+            uitest::Type(&Box("Text9"), "9");
+            did = QStringLiteral("type into the result box");
+        } else if (action < 7) {
+            auto& result = form->Get<CommandButton>("Command1");
+            if (random.bounded(2)) {
+                uitest::Click(&result);
+            } else {
+                result.setFocus();
+                uitest::Press(&result, Qt::Key_Return);
+            }
+            pressed = true;
+            did = QStringLiteral("press result");
+        } else if (action == 7) {
+            uitest::Click(&form->Get<CommandButton>("Command4"));
+            typed = {"", "", "", ""};
+            expected = Steps::Hidden;
+            did = QStringLiteral("reset");
+        } else {
+            uitest::Click(&form->Get<CommandButton>("Command3"));
+            if (!help) help = form->HelpWindow();
+            QCOMPARE(form->HelpWindow(), help);
+            QVERIFY(help->isVisible() && !form->isVisible());
+            if (action == 8)
+                uitest::Click(&help->Get<CommandButton>("Command1"));
+            else
+                help->windowHandle()->close();
+            did = action == 8 ? QStringLiteral("help and back") : QStringLiteral("help and close it");
+        }
+        const QByteArray where = QStringLiteral("step %1: %2").arg(step).arg(did).toUtf8();
+
+        // Exactly one window on screen.
+        QVERIFY2(form->isVisible() != (help && help->isVisible()), where);
+        QVERIFY2(!runtime::ProgramHasEnded(), where);
+        QVERIFY2(HelpWindowsAlive() == (help ? 1 : 0), where);
+        for (int i = 0; i < 4; ++i) QVERIFY2(Box(kBoxes[i]).text() == typed[i], where);
+
+        if (pressed) {
+            const double q = runtime::LeadingNumber(Box("Text3").text());
+            const double p = runtime::LeadingNumber(Box("Text8").text());
+            const double a = runtime::LeadingNumber(typed[0]);
+            const double c = runtime::LeadingNumber(typed[2]);
+            QVERIFY2(std::abs(q - (a - c)) <= 1e-12 * std::max(1.0, std::abs(a - c)), where);
+            QVERIFY2(Caption("Label8") == Box("Text3").text() && Caption("Label15") == Box("Text3").text(), where);
+            QVERIFY2(Caption("Label11") == Box("Text8").text() && Caption("Label14") == Box("Text8").text(), where);
+            if (q == 0.0) {
+                expected = Steps::FirstRowOnly;
+                QVERIFY2(Box("Text9").text().isEmpty(), where);
+                QVERIFY2(messages.Texts() == QStringList{p == 0.0 ? kEveryNumber : kNoSolution}, where);
+            } else {
+                expected = Steps::Shown;
+                const double x = runtime::LeadingNumber(Box("Text9").text());
+                QVERIFY2(std::abs(x * q - p) <= 1e-12 * std::max(1.0, std::abs(p)), where);
+                QVERIFY2(messages.Texts().isEmpty(), where);
+            }
+        } else {
+            QVERIFY2(messages.Texts().isEmpty(), where);
+        }
+        QVERIFY2(StepDisplay() == expected, where + " expected " + Name(expected).toUtf8());
+    }
+}
+
+QTEST_MAIN(TestSolver)
+#include "tst_solver.moc"
