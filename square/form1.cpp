@@ -1,0 +1,177 @@
+#include "square/form1.h"
+
+#include "runtime/program.h"
+#include "square/quantities.h"
+
+#include <QFontMetrics>
+#include <QIcon>
+
+namespace square {
+
+namespace {
+
+using runtime::Align;
+using runtime::Kind;
+using runtime::Reading;
+
+const QColor kLightOrange(255, 224, 192);
+const QColor kLightGreen(128, 255, 128);
+const QColor kPink(255, 192, 255);
+
+// Only the window and the frame read right to left. The boxes hold numbers, which read left to
+// right ("-8" stays "-8"), and the check boxes keep their indicators on the left edges that
+// the two columns share.
+constexpr Reading kControlReading = Reading::LeftToRight;
+
+const runtime::Window kWindow = {
+    .name = "Form1",
+    .caption = "تطبيقات على المربع",
+    .client = {540, 1440, 8565, 4680},
+    .border = runtime::Border::Sizable,
+    .rightToLeft = true,
+};
+
+// Topmost first.
+const runtime::Control kControls[] = {
+    {.name = "Command2", .kind = Kind::CommandButton, .box = {840, 3600, 975, 495}, .caption = "خروج",
+     .reading = kControlReading, .tab = 14},
+    {.name = "Frame1", .kind = Kind::Frame, .box = {2040, 600, 6375, 3855}, .caption = "عمليات على المربع",
+     .reading = Reading::RightToLeft, .tab = 0},
+    {.name = "Text5", .kind = Kind::TextBox, .in = "Frame1", .box = {960, 3240, 2055, 495}, .align = Align::Centre,
+     .reading = kControlReading, .tab = 13, .accessibleName = "الناتج المطلوب"},
+    {.name = "Command1", .kind = Kind::CommandButton, .in = "Frame1", .box = {1320, 2760, 1575, 375},
+     .caption = "الناتج المطلوب هو", .reading = kControlReading, .tab = 12},
+    {.name = "Check1", .kind = Kind::CheckBox, .in = "Frame1", .box = {5160, 960, 855, 255}, .caption = "الطول",
+     .reading = kControlReading, .tab = 9, .accessibleName = "الطول من المعطيات"},
+    {.name = "Check3", .kind = Kind::CheckBox, .in = "Frame1", .box = {5160, 1440, 855, 255}, .caption = "المحيط",
+     .reading = kControlReading, .tab = 8, .accessibleName = "المحيط من المعطيات"},
+    {.name = "Check4", .kind = Kind::CheckBox, .in = "Frame1", .box = {5160, 1920, 855, 255}, .caption = "المساحة",
+     .reading = kControlReading, .tab = 7, .accessibleName = "المساحة من المعطيات"},
+    {.name = "Check5", .kind = Kind::CheckBox, .in = "Frame1", .box = {2040, 960, 975, 375}, .caption = "الطول",
+     .reading = kControlReading, .tab = 6, .accessibleName = "الطول هو المطلوب"},
+    {.name = "Check6", .kind = Kind::CheckBox, .in = "Frame1", .box = {2040, 1440, 855, 375}, .caption = "المحيط",
+     .reading = kControlReading, .tab = 5, .accessibleName = "المحيط هو المطلوب"},
+    {.name = "Check7", .kind = Kind::CheckBox, .in = "Frame1", .box = {2040, 1920, 975, 375}, .caption = "المساحة",
+     .reading = kControlReading, .tab = 4, .accessibleName = "المساحة هي المطلوبة"},
+    {.name = "Text1", .kind = Kind::TextBox, .in = "Frame1", .box = {3840, 960, 975, 375}, .reading = kControlReading,
+     .tab = 3, .visible = false, .accessibleName = "طول الضلع المعطى"},
+    {.name = "Text3", .kind = Kind::TextBox, .in = "Frame1", .box = {3840, 1440, 975, 375}, .reading = kControlReading,
+     .tab = 2, .visible = false, .accessibleName = "المحيط المعطى"},
+    {.name = "Text4", .kind = Kind::TextBox, .in = "Frame1", .box = {3840, 1920, 975, 375}, .reading = kControlReading,
+     .tab = 1, .visible = false, .accessibleName = "المساحة المعطاة"},
+    {.name = "Label8", .kind = Kind::Label, .in = "Frame1", .box = {3240, 3240, 2895, 375},
+     .caption = "مساحة المربع = (محيط المربع÷4)في نفسه", .align = Align::Centre, .reading = kControlReading,
+     .tab = 20, .back = kLightOrange, .visible = false},
+    {.name = "Label7", .kind = Kind::Label, .in = "Frame1", .box = {3240, 3240, 2655, 375},
+     .caption = "مساحة المربع = الضلع في نفسه", .align = Align::Centre, .reading = kControlReading, .tab = 19,
+     .back = kLightOrange, .visible = false},
+    {.name = "Label6", .kind = Kind::Label, .in = "Frame1", .box = {3240, 3240, 2655, 375},
+     .caption = "محيط المربع = جذر المساحة × 4", .align = Align::Centre, .reading = kControlReading, .tab = 18,
+     .back = kLightOrange, .visible = false},
+    {.name = "Label5", .kind = Kind::Label, .in = "Frame1", .box = {3240, 3240, 2655, 375},
+     .caption = "محيط المربع = 4×طول الضلع", .align = Align::Centre, .reading = kControlReading, .tab = 17,
+     .back = kLightOrange, .visible = false},
+    {.name = "Label4", .kind = Kind::Label, .in = "Frame1", .box = {3240, 3240, 2655, 375},
+     .caption = "طول ضلع المربع =محيط المربع÷4", .align = Align::Centre, .reading = kControlReading, .tab = 16,
+     .back = kLightOrange, .visible = false},
+    {.name = "Label3", .kind = Kind::Label, .in = "Frame1", .box = {3360, 3240, 2655, 375},
+     .caption = "طول المربع=جذر المساحة", .align = Align::Centre, .reading = kControlReading, .tab = 15,
+     .back = kLightOrange, .visible = false},
+    {.name = "Shape1", .kind = Kind::Shape, .in = "Frame1", .box = {3600, 720, 2655, 1815}},
+    {.name = "Label1", .kind = Kind::Label, .in = "Frame1", .box = {4200, 360, 1335, 375}, .caption = "المعطيات",
+     .align = Align::Centre, .reading = kControlReading, .tab = 11},
+    {.name = "Shape2", .kind = Kind::Shape, .in = "Frame1", .box = {1560, 720, 1695, 1815}},
+    {.name = "Label2", .kind = Kind::Label, .in = "Frame1", .box = {1680, 360, 1695, 255}, .caption = "المطلوب",
+     .align = Align::Centre, .reading = kControlReading, .tab = 10},
+    {.name = "Label10", .kind = Kind::Label, .box = {840, 4200, 975, 255}, .caption = "Orvenko",
+     .align = Align::Centre, .reading = kControlReading, .tab = 22, .back = kLightGreen},
+    {.name = "Label9", .kind = Kind::Label, .box = {2280, 120, 4455, 375},
+     .caption = "ملاحظة : يجب أن تكون وحدات القياس المستخدمة موحدة", .font = {"Arial", 12, true},
+     .align = Align::Centre, .reading = kControlReading, .tab = 21, .back = kPink},
+};
+
+// The stand-ins for Arial draw Arabic wider than Arial does, and the note would wrap out of its
+// box: condense it just enough to stay on one line, keeping its size and weight.
+void FitOnOneLine(QLabel& label)
+{
+    QFont font = label.font();
+    const int room = label.contentsRect().width();
+    for (int stretch = 100; stretch > 50; --stretch) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(label.text()) <= room) break;
+    }
+    label.setFont(font);
+}
+
+}  // namespace
+
+// For each required box: its own given, the other givens in the order tried with the formula
+// caption each shows, and the captions it hides when it is cleared.
+struct Form1::RequiredBox {
+    const char* box;
+    const char* own;
+    struct Other {
+        const char* given;
+        const char* label;
+    } others[2];
+    const char* reset[6];  // unused places are null
+};
+
+QString Form1::MissingGivensMessage() { return QStringLiteral("أدخل قيم المعطيات أولاً"); }
+
+Form1::Form1(QWidget* parent) : runtime::Form(kWindow, kControls, parent)
+{
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/square/icons/brunthe-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/square/icons/brunthe-32.png"), QSize(32, 32));
+    setWindowIcon(icon);
+    FitOnOneLine(Get<QLabel>("Label9"));
+
+    static const RequiredBox kRequiredBoxes[] = {
+        {"Check5", "Check1", {{"Check4", "Label3"}, {"Check3", "Label4"}}, {"Label3", "Label4", "Label5", "Label6"}},
+        {"Check6", "Check3", {{"Check1", "Label5"}, {"Check4", "Label6"}}, {"Label3", "Label4", "Label5", "Label6"}},
+        {"Check7", "Check4", {{"Check1", "Label7"}, {"Check3", "Label8"}},
+         {"Label3", "Label4", "Label5", "Label6", "Label7", "Label8"}},
+    };
+
+    OnClick("Check1", [this] { Given_Click("Check1", "Text1"); });
+    OnClick("Check3", [this] { Given_Click("Check3", "Text3"); });
+    OnClick("Check4", [this] { Given_Click("Check4", "Text4"); });
+    for (const RequiredBox& required : kRequiredBoxes)
+        OnClick(required.box, [this, &required] { Required_Click(required); });
+    OnClick("Command1", [this] { Command1_Click(*this); });
+    OnClick("Command2", [] { runtime::EndProgram(); });
+}
+
+void Form1::Given_Click(const char* box, const char* input)
+{
+    Get(input).setVisible(Get<runtime::CheckBox>(box).Value() == 1);
+}
+
+void Form1::Required_Click(const RequiredBox& required)
+{
+    auto& box = Get<runtime::CheckBox>(required.box);
+    auto& own = Get<runtime::CheckBox>(required.own);
+    const auto ticked = [this](const char* name) { return Get<runtime::CheckBox>(name).Value() == 1; };
+
+    own.setEnabled(false);
+    if (!ticked(required.others[0].given) && !ticked(required.others[1].given)) {
+        runtime::ShowMessage(MissingGivensMessage());
+        // Clearing a ticked box runs this handler again, nested, before going on here.
+        box.SetValue(0);
+    }
+    if (box.Value() == 1) {
+        for (const auto& other : required.others) {
+            if (ticked(other.given)) {
+                Get(other.label).setVisible(true);
+                break;
+            }
+        }
+    } else {
+        own.setEnabled(true);
+        for (const char* label : required.reset)
+            if (label) Get(label).setVisible(false);
+    }
+}
+
+}  // namespace square

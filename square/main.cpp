@@ -1,0 +1,13 @@
+#include "runtime/program.h"
+#include "square/form1.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    runtime::StartProgram({QStringLiteral("Brunthe"), QStringLiteral("org.arabiccalc.Brunthe")});
+    square::Form1 form;
+    form.Show();
+    return app.exec();
+}
