@@ -4,7 +4,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PROGRAMS := varnok skelvi brunthe
 
-.PHONY: all deps build run test test-default test-sanitize fuzz fuzz-smoke clean
+.PHONY: all deps build run test test-default test-sanitize fuzz fuzz-smoke bench screenshots clean
 
 all: build
 
@@ -40,6 +40,17 @@ fuzz: deps
 
 fuzz-smoke:
 	@tools/fuzz 15
+
+# Start-up time and memory of each program against a bare Qt window, under Xvfb.
+BENCH_RUNS ?= 15
+bench: build
+	/usr/bin/python3 tools/bench.py --runs $(BENCH_RUNS) floor=build/default/bin/bench_floor \
+	  $(foreach p,$(PROGRAMS),$(p)=build/default/bin/$(p))
+
+# Pictures of the real windows for the README.
+screenshots: build
+	/usr/bin/python3 tools/screenshots.py --xshot build/default/bin/xshot --out docs/screenshots \
+	  $(foreach p,$(PROGRAMS),$(p)=build/default/bin/$(p))
 
 clean:
 	rm -rf build
