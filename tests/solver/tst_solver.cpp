@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QWindow>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -342,7 +343,7 @@ void TestSolver::startsEmptyWithTheStepsHidden()
     QStringList names;
     for (const char* name : {"Text1", "Text4", "Text5", "Text7", "Text9"}) {
         const QString accessible = Box(name).accessibleName();
-        QVERIFY2(accessible.contains(QChar(u'س')) || accessible.contains(QStringLiteral("العدد")), name);
+        QVERIFY2(!accessible.isEmpty() && accessible.front().script() == QChar::Script_Arabic, name);
         QVERIFY2(!names.contains(accessible), name);
         names << accessible;
     }
