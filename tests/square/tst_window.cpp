@@ -1,0 +1,469 @@
+// The square window: how it opens, its icon, the given and required boxes with their captions
+// and message, the keyboard, ending the program, and a random walk that checks its rules.
+
+#include "runtime/program.h"
+#include "squarewindow.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QIcon>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTimer>
+#include <memory>
+
+using namespace squaretest;
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void opensAsLaidOut();
+    void captionsAndSettings();
+    void noteFitsItsBox();
+    void icon_data();
+    void icon();
+
+    void givenBoxShowsItsInput();
+    void requiredBox_data();
+    void requiredBox();
+    void realMessageBoxesInARow();
+    void keyboard();
+
+    void exitButtonEndsTheProgram();
+    void closingTheWindowEndsTheProgram();
+
+    void randomWalk_data();
+    void randomWalk();
+
+private:
+    QString SeenOnTop() const;
+    QStringList Shown() const;
+    QStringList Disabled() const;
+
+    std::unique_ptr<square::Form1> form;
+};
+
+void TestWindow::initTestCase() { runtime::StartProgram({QStringLiteral("Brunthe"), QString()}); }
+
+void TestWindow::init()
+{
+    runtime::ResetProgramEndedForTesting();
+    form = std::make_unique<square::Form1>();
+    form->Show();
+    QVERIFY(uitest::ShowAndActivate(form.get()));
+}
+
+void TestWindow::cleanup() { form.reset(); }
+
+// The formula caption seen where the six lie stacked, or "" where none is.
+QString TestWindow::SeenOnTop() const
+{
+    auto& frame = form->Get("Frame1");
+    const QPoint place = form->Get("Label7").geometry().center();
+    QWidget* top = frame.childAt(place);
+    return top && QString(top->objectName()).startsWith("Label") ? top->objectName() : QString();
+}
+
+// The input boxes and formula captions on view.
+QStringList TestWindow::Shown() const
+{
+    QStringList shown;
+    for (const char* name : kInputs)
+        if (form->Get(name).isVisible()) shown << name;
+    for (const char* name : kFormulaLabels)
+        if (form->Get(name).isVisible()) shown << name;
+    return shown;
+}
+
+QStringList TestWindow::Disabled() const
+{
+    QStringList disabled;
+    for (const auto* names : {&kGivens, &kRequired})
+        for (const char* name : *names)
+            if (!form->Get(name).isEnabled()) disabled << name;
+    return disabled;
+}
+
+void TestWindow::opensAsLaidOut()
+{
+    // Client area 8565 x 4680 twips at 540, 1440; resizable, with minimise and maximise buttons.
+    QCOMPARE(form->geometry(), QRect(36, 96, 571, 312));
+    QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
+    QVERIFY(form->minimumSize() != form->maximumSize());
+    QCOMPARE(form->windowTitle(), QStringLiteral("تطبيقات على المربع"));
+    QCOMPARE(form->layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(form->Get("Frame1").layoutDirection(), Qt::RightToLeft);
+
+    QVERIFY(Ticked(*form, kGivens).isEmpty());
+    QVERIFY(Ticked(*form, kRequired).isEmpty());
+    QVERIFY(Disabled().isEmpty());
+    QVERIFY(Shown().isEmpty());
+    for (const char* name : {"Text1", "Text3", "Text4", "Text5"}) QCOMPARE(form->Get<QLineEdit>(name).text(), "");
+    QVERIFY(form->Get("Text5").isVisible());
+
+    // Inside the frame, positions count from the frame.
+    QCOMPARE(form->Get("Frame1").geometry(), QRect(136, 40, 425, 257));
+    QCOMPARE(form->Get("Check7").parentWidget(), &form->Get("Frame1"));
+    QCOMPARE(form->Get("Check7").geometry(), QRect(136, 128, 65, 25));
+    QCOMPARE(form->Get("Text5").geometry(), QRect(64, 216, 137, 33));
+    QCOMPARE(form->Get("Label9").parentWidget(), form.get());
+
+    // The focus starts on the first tab stop that is on view: the text boxes are hidden.
+    QCOMPARE(QApplication::focusWidget(), &form->Get("Check7"));
+}
+
+void TestWindow::captionsAndSettings()
+{
+    const QList<std::pair<const char*, QString>> captions = {
+        {"Command2", QStringLiteral("خروج")},
+        {"Command1", QStringLiteral("الناتج المطلوب هو")},
+        {"Check1", QStringLiteral("الطول")},
+        {"Check3", QStringLiteral("المحيط")},
+        {"Check4", QStringLiteral("المساحة")},
+        {"Check5", QStringLiteral("الطول")},
+        {"Check6", QStringLiteral("المحيط")},
+        {"Check7", QStringLiteral("المساحة")},
+        {"Label8", QStringLiteral("مساحة المربع = (محيط المربع÷4)في نفسه")},
+        {"Label7", QStringLiteral("مساحة المربع = الضلع في نفسه")},
+        {"Label6", QStringLiteral("محيط المربع = جذر المساحة × 4")},
+        {"Label5", QStringLiteral("محيط المربع = 4×طول الضلع")},
+        {"Label4", QStringLiteral("طول ضلع المربع =محيط المربع÷4")},
+        {"Label3", QStringLiteral("طول المربع=جذر المساحة")},
+        {"Label1", QStringLiteral("المعطيات")},
+        {"Label2", QStringLiteral("المطلوب")},
+        {"Label10", QStringLiteral("Orvenko")},
+        {"Label9", QStringLiteral("ملاحظة : يجب أن تكون وحدات القياس المستخدمة موحدة")},
+    };
+    for (const auto& [name, caption] : captions) {
+        QWidget& control = form->Get(name);
+        if (auto* label = qobject_cast<QLabel*>(&control)) {
+            QCOMPARE(label->text(), caption);
+            QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        } else {
+            QCOMPARE(qobject_cast<QAbstractButton*>(&control)->text(), caption);
+        }
+        QCOMPARE(control.layoutDirection(), Qt::LeftToRight);
+    }
+    QCOMPARE(form->Get<QGroupBox>("Frame1").title(), QStringLiteral("عمليات على المربع"));
+    QCOMPARE(form->Get<QLineEdit>("Text5").alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+
+    const QColor lightOrange(255, 224, 192);
+    for (const char* name : kFormulaLabels) QCOMPARE(form->Get(name).palette().color(QPalette::Window), lightOrange);
+    QCOMPARE(form->Get("Label10").palette().color(QPalette::Window), QColor(128, 255, 128));
+    QCOMPARE(form->Get("Label9").palette().color(QPalette::Window), QColor(255, 192, 255));
+    QVERIFY(form->Get("Label9").font().bold());
+    QCOMPARE(form->Get("Label9").font().pixelSize(), 16);
+    QCOMPARE(form->Get("Label1").font(), form->font());
+
+    // A screen reader can tell the boxes apart.
+    QSet<QString> names;
+    for (const char* name : {"Text1", "Text3", "Text4", "Text5", "Check1", "Check3", "Check4", "Check5", "Check6",
+                             "Check7"}) {
+        const QString accessible = form->Get(name).accessibleName();
+        QVERIFY2(accessible.contains(QRegularExpression(QStringLiteral("\\p{Arabic}"))), name);
+        names.insert(accessible);
+    }
+    QCOMPARE(names.size(), 10);
+}
+
+void TestWindow::noteFitsItsBox()
+{
+    auto& note = form->Get<QLabel>("Label9");
+    QVERIFY(QFontMetrics(note.font()).horizontalAdvance(note.text()) <= note.contentsRect().width());
+    QVERIFY(note.heightForWidth(note.width()) <= note.height());
+}
+
+void TestWindow::icon_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("16") << 16;
+    QTest::newRow("32") << 32;
+}
+
+void TestWindow::icon()
+{
+    QFETCH(int, size);
+    QVERIFY(form->windowIcon().availableSizes().contains(QSize(size, size)));
+
+    const QImage image(QStringLiteral(":/square/icons/brunthe-%1.png").arg(size));
+    QCOMPARE(image.size(), QSize(size, size));
+    QCOMPARE(image.format(), QImage::Format_Indexed8);
+
+    // Every pixel is clear or one of the classic sixteen colours.
+    const QSet<QRgb> classic = {0xff000000, 0xff800000, 0xff008000, 0xff808000, 0xff000080, 0xff800080,
+                                0xff008080, 0xffc0c0c0, 0xff808080, 0xffff0000, 0xff00ff00, 0xffffff00,
+                                0xff0000ff, 0xffff00ff, 0xff00ffff, 0xffffffff};
+    QSet<QRgb> used;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) == 0) continue;
+            QVERIFY2(classic.contains(pixel), qPrintable(QString::number(pixel, 16)));
+            used.insert(pixel);
+        }
+    }
+    // The sheet, its border, the mark and the block.
+    for (const QRgb colour : {0xffc0c0c0, 0xff000080, 0xffff0000, 0xffffff00}) QVERIFY(used.contains(colour));
+    // The block lies across the sheet's left edge: yellow both left and right of it.
+    int sheetLeft = size;
+    int yellowLeft = size;
+    int yellowRight = -1;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            if (image.pixel(x, y) == 0xff000080) sheetLeft = qMin(sheetLeft, x);
+            if (image.pixel(x, y) == 0xffffff00) {
+                yellowLeft = qMin(yellowLeft, x);
+                yellowRight = qMax(yellowRight, x);
+            }
+        }
+    }
+    QVERIFY(yellowLeft < sheetLeft && yellowRight > sheetLeft);
+}
+
+void TestWindow::givenBoxShowsItsInput()
+{
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(Do(*form, {kGivens[i], QStringLiteral("%1=7").arg(kInputs[i])}).isEmpty());
+        QCOMPARE(Shown(), QStringList{kInputs[i]});
+        // Hidden, the box keeps its text.
+        QVERIFY(Do(*form, {kGivens[i]}).isEmpty());
+        QVERIFY(Shown().isEmpty());
+        QVERIFY(Do(*form, {kGivens[i]}).isEmpty());
+        QCOMPARE(form->Get<QLineEdit>(kInputs[i]).text(), "7");
+        QVERIFY(Do(*form, {kGivens[i]}).isEmpty());
+    }
+    QVERIFY(Disabled().isEmpty());
+    QVERIFY(Ticked(*form, kRequired).isEmpty());
+}
+
+void TestWindow::requiredBox_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QStringList>("action");
+    QTest::addColumn<int>("messages");  // how often the message for missing givens shows
+    QTest::addColumn<QStringList>("ticked");
+    QTest::addColumn<QStringList>("disabled");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("top");
+
+    // The four ways a click on a required box goes.
+    QTest::newRow("tick, an other given ticked")
+        << QStringList{"Check1"} << QStringList{"Check6"} << 0 << QStringList{"Check1", "Check6"}
+        << QStringList{"Check3"} << QStringList{"Text1", "Label5"} << "Label5";
+    QTest::newRow("tick, other givens clear")
+        << QStringList{} << QStringList{"Check5"} << 2 << QStringList{} << QStringList{} << QStringList{} << "";
+    QTest::newRow("clear, an other given ticked")
+        << QStringList{"Check4", "Check5"} << QStringList{"Check5"} << 0 << QStringList{"Check4"} << QStringList{}
+        << QStringList{"Text4"} << "";
+    QTest::newRow("clear, other givens clear")
+        << QStringList{"Check4", "Check5", "Check4"} << QStringList{"Check5"} << 1 << QStringList{}
+        << QStringList{} << QStringList{} << "";
+
+    QTest::newRow("tick, only the own given ticked")
+        << QStringList{"Check4"} << QStringList{"Check7"} << 2 << QStringList{"Check4"} << QStringList{}
+        << QStringList{"Text4"} << "";
+    QTest::newRow("the own given stays ticked, disabled")
+        << QStringList{"Check1", "Check3"} << QStringList{"Check5"} << 0
+        << QStringList{"Check1", "Check3", "Check5"} << QStringList{"Check1"}
+        << QStringList{"Text1", "Text3", "Label4"} << "Label4";
+    QTest::newRow("perimeter and area given: the area's caption for the side")
+        << QStringList{"Check3", "Check4"} << QStringList{"Check5"} << 0
+        << QStringList{"Check3", "Check4", "Check5"} << QStringList{"Check1"}
+        << QStringList{"Text3", "Text4", "Label3"} << "Label3";
+    QTest::newRow("the area's caption on top while the perimeter is answered")
+        << QStringList{"Check1", "Check6"} << QStringList{"Check7"} << 0
+        << QStringList{"Check1", "Check6", "Check7"} << QStringList{"Check3", "Check4"}
+        << QStringList{"Text1", "Label5", "Label7"} << "Label7";
+    QTest::newRow("clearing Check5 hides the captions of a ticked Check6")
+        << QStringList{"Check4", "Check6", "Check1", "Check5", "Check7"} << QStringList{"Check5"} << 0
+        << QStringList{"Check1", "Check4", "Check6", "Check7"} << QStringList{"Check3", "Check4"}
+        << QStringList{"Text1", "Text4", "Label7"} << "Label7";
+    QTest::newRow("clearing Check6 hides the caption of a ticked Check5")
+        << QStringList{"Check4", "Check1", "Check5", "Check6"} << QStringList{"Check6"} << 0
+        << QStringList{"Check1", "Check4", "Check5"} << QStringList{"Check1"} << QStringList{"Text1", "Text4"} << "";
+    QTest::newRow("clearing Check7 hides every caption")
+        << QStringList{"Check1", "Check3", "Check5", "Check7"} << QStringList{"Check7"} << 0
+        << QStringList{"Check1", "Check3", "Check5"} << QStringList{"Check1"} << QStringList{"Text1", "Text3"} << "";
+    QTest::newRow("clearing a given hides its box only")
+        << QStringList{"Check4", "Check5"} << QStringList{"Check4"} << 0 << QStringList{"Check5"}
+        << QStringList{"Check1"} << QStringList{"Label3"} << "Label3";
+    QTest::newRow("a second given changes no caption")
+        << QStringList{"Check1", "Check7"} << QStringList{"Check3"} << 0 << QStringList{"Check1", "Check3", "Check7"}
+        << QStringList{"Check4"} << QStringList{"Text1", "Text3", "Label7"} << "Label7";
+    QTest::newRow("a disabled given takes no click")
+        << QStringList{"Check1", "Check6"} << QStringList{"Check3"} << 0 << QStringList{"Check1", "Check6"}
+        << QStringList{"Check3"} << QStringList{"Text1", "Label5"} << "Label5";
+    QTest::newRow("ticked again once a given is there")
+        << QStringList{"Check5", "Check3"} << QStringList{"Check5"} << 0 << QStringList{"Check3", "Check5"}
+        << QStringList{"Check1"} << QStringList{"Text3", "Label4"} << "Label4";
+}
+
+void TestWindow::requiredBox()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QStringList, action);
+    QFETCH(int, messages);
+    QFETCH(QStringList, ticked);
+    QFETCH(QStringList, disabled);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, top);
+
+    uitest::MessageRecorder recorder;
+    const QString prepared = Do(*form, setup);
+    QVERIFY2(prepared.isEmpty(), qPrintable(prepared));
+    recorder.Clear();
+    const QString done = Do(*form, action);
+    QVERIFY2(done.isEmpty(), qPrintable(done));
+
+    QCOMPARE(recorder.Texts(), QStringList(QList<QString>(messages, kMissingGivens)));
+    QCOMPARE(Ticked(*form, kGivens) + Ticked(*form, kRequired), ticked);
+    QCOMPARE(Disabled(), disabled);
+    QCOMPARE(Shown(), shown);
+    QCOMPARE(SeenOnTop(), top);
+}
+
+void TestWindow::realMessageBoxesInARow()
+{
+    // The real box, twice: the second comes from the nested Click while the first has closed.
+    QStringList seen;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen << box->windowTitle() + QStringLiteral(": ") + box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll.start(10);
+    uitest::Click(&form->Get<runtime::CheckBox>("Check6"));
+    poll.stop();
+    const QString expected = QStringLiteral("Brunthe: ") + kMissingGivens;
+    QCOMPARE(seen, QStringList({expected, expected}));
+    QCOMPARE(form->Get<runtime::CheckBox>("Check6").Value(), 0);
+    QVERIFY(form->Get("Check3").isEnabled());
+}
+
+void TestWindow::keyboard()
+{
+    QVERIFY(Do(*form, {"Check1", "Check3", "Check4"}).isEmpty());
+    auto* focus = &form->Get("Text4");
+    focus->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 13; ++i) {
+        visited << QApplication::focusWidget()->objectName();
+        uitest::Press(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(visited, QStringList({"Text4", "Text3", "Text1", "Check7", "Check6", "Check5", "Check4", "Check3",
+                                   "Check1", "Command1", "Text5", "Command2", "Text4"}));
+
+    // Clear the side and the area with Space, type the perimeter, require the side, press Enter.
+    uitest::MessageRecorder recorder;
+    for (const char* name : {"Check1", "Check4"}) {
+        form->Get(name).setFocus();
+        uitest::Press(&form->Get(name), Qt::Key_Space);
+    }
+    auto& text3 = form->Get("Text3");
+    text3.setFocus();
+    uitest::Retype(&text3, QStringLiteral("10"));
+    form->Get("Check5").setFocus();
+    uitest::Press(&form->Get("Check5"), Qt::Key_Space);
+    form->Get("Command1").setFocus();
+    uitest::Press(&form->Get("Command1"), Qt::Key_Return);
+    QCOMPARE(form->Get<QLineEdit>("Text5").text(), "2.5");
+    QCOMPARE(Shown(), QStringList({"Text3", "Label4"}));
+    QVERIFY(recorder.Texts().isEmpty());
+    // Escape closes nothing.
+    uitest::Press(&form->Get("Command1"), Qt::Key_Escape);
+    QVERIFY(form->isVisible());
+}
+
+void TestWindow::exitButtonEndsTheProgram()
+{
+    uitest::Click(&form->Get<QAbstractButton>("Command2"));
+    QVERIFY(runtime::ProgramHasEnded());
+    QVERIFY(!form->isVisible());
+    // No handler runs after the end.
+    form->Get<runtime::CheckBox>("Check5").click();
+    QVERIFY(form->Get("Check1").isEnabled());
+}
+
+void TestWindow::closingTheWindowEndsTheProgram()
+{
+    QVERIFY(form->close());
+    QVERIFY(runtime::ProgramHasEnded());
+}
+
+void TestWindow::randomWalk_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed : {1u, 2u, 3u, 20240u}) QTest::newRow(qPrintable(QString::number(seed))) << seed;
+}
+
+void TestWindow::randomWalk()
+{
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    uitest::MessageRecorder recorder;
+    const char* const boxes[] = {"Check1", "Check3", "Check4", "Check5", "Check6", "Check7"};
+    const QStringList typed = {"3", "-8", "16", "-4", "", "12abc", "٢٫٥", "0.5", "1e200"};
+    // Which required box each formula caption belongs to.
+    const QList<std::pair<const char*, const char*>> owner = {{"Label3", "Check5"}, {"Label4", "Check5"},
+                                                              {"Label5", "Check6"}, {"Label6", "Check6"},
+                                                              {"Label7", "Check7"}, {"Label8", "Check7"}};
+    auto& text5 = form->Get<QLineEdit>("Text5");
+    QStringList history;
+
+    for (int step = 0; step < 300; ++step) {
+        QString action;
+        const quint32 kind = random.bounded(10u);
+        if (kind < 6) {
+            action = boxes[random.bounded(6u)];
+        } else if (kind < 8) {
+            QStringList visible;
+            for (const char* name : kInputs)
+                if (form->Get(name).isVisible()) visible << name;
+            action = visible.isEmpty() ? QString(boxes[random.bounded(6u)])
+                                       : visible[random.bounded(quint32(visible.size()))] + u'=' +
+                                             typed[random.bounded(quint32(typed.size()))];
+        } else {
+            action = QStringLiteral("Command1");
+        }
+        history << action;
+        const QString before = text5.text();
+        const QString done = Do(*form, {action});
+        QVERIFY2(done.isEmpty(), qPrintable(done));
+        const QString trail = history.mid(qMax(0, history.size() - 12)).join(u' ');
+
+        for (int i = 0; i < 3; ++i) {
+            const bool ticked = form->Get<runtime::CheckBox>(kGivens[i]).Value() == 1;
+            QVERIFY2(form->Get(kInputs[i]).isVisible() == ticked, qPrintable(trail));
+            const bool required = form->Get<runtime::CheckBox>(kRequired[i]).Value() == 1;
+            QVERIFY2(form->Get(kGivens[i]).isEnabled() == !required, qPrintable(trail));
+            QVERIFY2(form->Get(kRequired[i]).isEnabled(), qPrintable(trail));
+        }
+        for (const auto& [label, required] : owner)
+            if (form->Get(label).isVisible())
+                QVERIFY2(form->Get<runtime::CheckBox>(required).Value() == 1, qPrintable(trail));
+        if (action != QLatin1String("Command1")) QVERIFY2(text5.text() == before, qPrintable(trail));
+        for (const QString& message : recorder.Texts())
+            QVERIFY2(message == kMissingGivens || message == kNegativeRoot || message == kOverflow,
+                     qPrintable(message));
+        QVERIFY(!runtime::ProgramHasEnded());
+    }
+    // The walk went through the paths that matter.
+    QVERIFY(recorder.Texts().contains(kMissingGivens));
+    QVERIFY(!text5.text().isEmpty());
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
