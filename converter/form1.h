@@ -1,0 +1,40 @@
+#pragma once
+
+// Varnok's only window: a category, a source and a target unit chosen from lists, the amount
+// and the divisor typed, and the result under its unit's name.
+
+#include "converter/catalogue.h"
+
+#include "runtime/form.h"
+
+namespace converter {
+
+class Form1 : public runtime::Form {
+public:
+    Form1();
+
+private:
+    void Form_Load();
+
+    void Option1_Click();  // lengths
+    void Option2_Click();  // volume and capacity
+    void Option3_Click();  // weights
+    void Option4_Click();  // areas
+
+    void List1_Click();
+    void List2_Click();
+    void List3_Click();
+    void List4_Click();
+    void List5_Click();
+    void List6_Click();
+    void List7_Click();
+    void List8_Click();
+
+    void Command1_Click();  // convert
+    void Command3_Click();  // exit
+
+    void SwitchCategory(const Category& chosen);
+    void ChooseUnit(const char* list, const char* field);
+};
+
+}  // namespace converter

@@ -1,0 +1,14 @@
+#include "converter/form1.h"
+
+#include "runtime/program.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    runtime::StartProgram({QStringLiteral("Varnok"), QStringLiteral("org.arabiccalc.Varnok")});
+    converter::Form1 form;
+    form.Show();
+    return app.exec();
+}

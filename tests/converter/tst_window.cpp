@@ -1,0 +1,621 @@
+// Varnok's window driven as a user drives it: offscreen, found by name, with real clicks and
+// keys.
+
+#include "varnokwindow.h"
+
+#include "converter/catalogue.h"
+#include "runtime/numerictext.h"
+
+#include <QApplication>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTest>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+using converter::Category;
+using converter::kCatalogue;
+
+namespace {
+
+const char* const kLists[] = {"List1", "List2", "List3", "List4", "List5", "List6", "List7", "List8"};
+const char* const kOptions[] = {"Option1", "Option2", "Option3", "Option4"};
+
+QStringList NamesOf(const Category& category)
+{
+    QStringList names;
+    for (const auto& unit : category.units) names << QString::fromUtf8(unit.name);
+    return names;
+}
+
+QStringList EntriesOf(const QListWidget& list)
+{
+    QStringList entries;
+    for (int row = 0; row < list.count(); ++row) entries << list.item(row)->text();
+    return entries;
+}
+
+QList<int> ElongationRuns(const QString& text)
+{
+    QList<int> runs;
+    static const QRegularExpression run(QStringLiteral("\u0640+"));
+    for (auto it = run.globalMatch(text); it.hasNext();) runs << int(it.next().capturedLength());
+    return runs;
+}
+
+}  // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowSettings();
+    void captions_data();
+    void captions();
+    void stateAtStart();
+    void stacking();
+    void tabOrder();
+
+    void chooseByMouse();
+    void chooseByArrowKeys();
+    void switchAfterAChoice();
+    void clickOnTheChosenCategoryDoesNothing();
+    void arrowKeysMoveTheCategory();
+
+    void enterConverts_data();
+    void enterConverts();
+    void enterOnTheExitButtonEnds();
+    void escapeDoesNothing();
+    void ending_data();
+    void ending();
+
+    void randomWalk();
+
+private:
+    // Chooses kilometre to metre and types the amount 1.
+    void PrepareKilometresToMetres();
+    // Everything the user can see or that the handlers carry, for comparing before and after.
+    QStringList Snapshot() const;
+    const Category& Shown() const;
+
+    std::unique_ptr<varnoktest::Window> w;
+};
+
+void TestWindow::initTestCase() { runtime::StartProgram({QStringLiteral("Varnok"), QString()}); }
+
+void TestWindow::init()
+{
+    w = std::make_unique<varnoktest::Window>();
+    QVERIFY(w->Opened());
+}
+
+void TestWindow::cleanup()
+{
+    w.reset();
+    runtime::ResetProgramEndedForTesting();
+}
+
+void TestWindow::PrepareKilometresToMetres()
+{
+    uitest::ClickRow(&w->List("List1"), 0);
+    uitest::ClickRow(&w->List("List2"), 3);
+    uitest::Retype(&w->Text("Text1"), QStringLiteral("1"));
+    QCOMPARE(w->Text("Text4").text(), QStringLiteral("كيلو متر"));
+    QCOMPARE(w->Text("Text5").text(), QStringLiteral("متر"));
+}
+
+QStringList TestWindow::Snapshot() const
+{
+    QStringList state;
+    for (const char* name : {"Text1", "Text2", "Text3", "Text4", "Text5"}) state << name + (':' + w->Text(name).text());
+    state << "Label1:" + w->Label("Label1").text();
+    for (const char* name : kLists)
+        state << QStringLiteral("%1:%2:%3").arg(name).arg(w->List(name).isVisibleTo(&w->Form())).arg(w->List(name).Text());
+    for (const char* name : kOptions) state << QStringLiteral("%1:%2").arg(name).arg(w->Option(name).Value());
+    state << QStringLiteral("visible:%1").arg(w->Form().isVisible());
+    return state;
+}
+
+const Category& TestWindow::Shown() const
+{
+    for (const Category& category : kCatalogue)
+        if (w->Option(category.option).Value()) return category;
+    qFatal("no category chosen");
+}
+
+void TestWindow::windowSettings()
+{
+    auto& form = w->Form();
+    QCOMPARE(form.objectName(), "Form1");
+    QCOMPARE(form.windowTitle(), QStringLiteral("Varnok ( تصميم وبرمجة Dastrelo )"));
+    QVERIFY(form.windowFlags() & Qt::Tool);
+    QVERIFY(!(form.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+    // The client area, at 15 twips a pixel.
+    QCOMPARE(form.geometry(), QRect(89, 82, 450, 304));
+    QCOMPARE(form.minimumSize(), form.maximumSize());
+    QCOMPARE(form.layoutDirection(), Qt::RightToLeft);
+
+    auto& result = w->Text("Text3");
+    QVERIFY(result.isReadOnly());
+    result.setFocus();
+    uitest::Type(&result, QStringLiteral("5"));
+    QCOMPARE(result.text(), QString());
+    QCOMPARE(form.DefaultButton(), &w->Button("Command1"));
+    QVERIFY(!w->Text("Text4").isVisibleTo(&form));
+    QVERIFY(!w->Text("Text5").isVisibleTo(&form));
+    QCOMPARE(w->Label("Label1").layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(w->Button("Command1").layoutDirection(), Qt::LeftToRight);
+    QCOMPARE(w->Option("Option1").layoutDirection(), Qt::RightToLeft);
+
+    // What holds input or a result has an Arabic name for screen readers, each its own.
+    QSet<QString> names;
+    for (const char* name : {"Text1", "Text2", "Text3", "List1", "List2", "List3", "List4", "List5", "List6", "List7",
+                             "List8"}) {
+        const QString accessible = w->Form().Get(name).accessibleName();
+        QVERIFY2(accessible.contains(QRegularExpression(QStringLiteral("^[\u0621-\u064A ]+$"))), name);
+        names.insert(accessible);
+    }
+    QCOMPARE(names.size(), 11);
+
+    auto& outer = w->Form().Get<runtime::Shape>("Shape1");
+    auto& inner = w->Form().Get<runtime::Shape>("Shape2");
+    QVERIFY(outer.Rounded());
+    QVERIFY(!inner.Rounded());
+    QCOMPARE(outer.Colour(), inner.Colour());
+    QVERIFY(outer.Colour() != form.palette().color(QPalette::WindowText));
+}
+
+void TestWindow::captions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QList<int>>("elongations");
+    QTest::newRow("Label2") << "Label2" << QStringLiteral("تحويل مـن") << QList<int>{1};
+    QTest::newRow("Label3") << "Label3" << QStringLiteral("تحويل إلــى") << QList<int>{2};
+    QTest::newRow("Text2") << "Text2" << QStringLiteral("1") << QList<int>{};
+    QTest::newRow("Command1") << "Command1" << QStringLiteral("تحــــويـــــــل") << QList<int>{4, 7};
+    QTest::newRow("Command3") << "Command3" << QStringLiteral("إنهـــــــــــــاء") << QList<int>{13};
+    QTest::newRow("Option1") << "Option1" << QStringLiteral("الأطـــوال") << QList<int>{3};
+    QTest::newRow("Option2") << "Option2" << QStringLiteral("الحجم والسعة") << QList<int>{};
+    QTest::newRow("Option3") << "Option3" << QStringLiteral("الأوزان") << QList<int>{};
+    QTest::newRow("Option4") << "Option4" << QStringLiteral("المساحــات") << QList<int>{2};
+}
+
+void TestWindow::captions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QList<int>, elongations);
+    QWidget* control = w->Form().findChild<QWidget*>(name);
+    QVERIFY(control);
+    QString shown;
+    if (auto* label = qobject_cast<QLabel*>(control)) shown = label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(control)) shown = button->text();
+    else if (auto* box = qobject_cast<QLineEdit*>(control)) shown = box->text();
+    QCOMPARE(shown, caption);
+    QCOMPARE(ElongationRuns(shown), elongations);
+    QVERIFY(!shown.contains(u'&'));
+}
+
+void TestWindow::stateAtStart()
+{
+    auto& form = w->Form();
+    QCOMPARE(QApplication::focusWidget(), &w->List("List1"));
+    QVERIFY(w->Option("Option1").Value());
+    for (const char* name : {"Option2", "Option3", "Option4"}) QVERIFY(!w->Option(name).Value());
+    for (const char* name : kLists) {
+        const bool lengths = std::strcmp(name, "List1") == 0 || std::strcmp(name, "List2") == 0;
+        QCOMPARE(w->List(name).isVisibleTo(&form), lengths);
+        QVERIFY(w->List(name).selectedItems().isEmpty());
+        QCOMPARE(w->List(name).Text(), QString());
+    }
+    // Both lists of a pair hold the category's names in its order.
+    for (const Category& category : kCatalogue) {
+        QCOMPARE(EntriesOf(w->List(category.sourceList)), NamesOf(category));
+        QCOMPARE(EntriesOf(w->List(category.targetList)), NamesOf(category));
+    }
+    QCOMPARE(w->List("List1").item(7)->text(), QStringLiteral("عقدة بحرية"));
+    QCOMPARE(w->List("List2").item(7)->text(), QStringLiteral("عقدة بحرية"));
+    QCOMPARE(w->List("List7").item(15)->text(), QStringLiteral("أوقية فضية"));
+    QCOMPARE(w->List("List8").item(15)->text(), QStringLiteral("أوقية فضية"));
+
+    QCOMPARE(w->Text("Text1").text(), QString());
+    QCOMPARE(w->Text("Text2").text(), QStringLiteral("1"));
+    QCOMPARE(w->Text("Text3").text(), QString());
+    QCOMPARE(w->Text("Text4").text(), QString());
+    QCOMPARE(w->Text("Text5").text(), QString());
+    QCOMPARE(w->Label("Label1").text(), QString());
+
+    // Converting before any unit is chosen changes nothing.
+    uitest::Type(&w->Text("Text1"), QStringLiteral("5"));
+    uitest::Click(&w->Button("Command1"));
+    QCOMPARE(w->Text("Text3").text(), QString());
+    QCOMPARE(w->Label("Label1").text(), QString());
+}
+
+void TestWindow::stacking()
+{
+    auto& form = w->Form();
+    const auto children = form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(children.first(), &form.Get("Shape1"));
+    const auto shape2 = children.indexOf(&form.Get("Shape2"));
+    for (const char* name : kOptions) QVERIFY(children.indexOf(&form.Get(name)) > shape2);
+
+    // The two buttons share a row of pixels; a click there presses the exit button on top.
+    const QRect convert = w->Button("Command1").geometry();
+    const QRect exit = w->Button("Command3").geometry();
+    const QRect overlap = convert.intersected(exit);
+    QVERIFY(!overlap.isEmpty());
+    PrepareKilometresToMetres();
+    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, Qt::NoModifier, overlap.center());
+    QVERIFY(runtime::ProgramHasEnded());
+    QCOMPARE(w->Text("Text3").text(), QString());
+}
+
+void TestWindow::tabOrder()
+{
+    const auto visit = [this] {
+        QStringList visited;
+        for (int i = 0; i < 9; ++i) {
+            visited << QApplication::focusWidget()->objectName();
+            uitest::Press(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        return visited;
+    };
+    QCOMPARE(visit(), QStringList({"List1", "List2", "Text2", "Option1", "Command1", "Command3", "Text1", "Text3",
+                                   "List1"}));
+    uitest::Click(&w->Option("Option3"));
+    w->List("List7").setFocus();
+    QCOMPARE(visit(), QStringList({"List7", "List8", "Text2", "Option3", "Command1", "Command3", "Text1", "Text3",
+                                   "List7"}));
+}
+
+void TestWindow::chooseByMouse()
+{
+    uitest::ClickRow(&w->List("List1"), 7);
+    QCOMPARE(w->Text("Text4").text(), QStringLiteral("عقدة بحرية"));
+    QCOMPARE(w->Text("Text5").text(), QString());
+    uitest::ClickRow(&w->List("List2"), 3);
+    QCOMPARE(w->Text("Text5").text(), QStringLiteral("متر"));
+    uitest::Type(&w->Text("Text1"), QStringLiteral("2"));
+    uitest::Click(&w->Button("Command1"));
+    QCOMPARE(w->Text("Text3").text(), QStringLiteral("3704"));
+    QCOMPARE(w->Label("Label1").text(), QStringLiteral("متر"));
+
+    // A new choice leaves the last result standing until the next conversion.
+    uitest::ClickRow(&w->List("List2"), 0);
+    uitest::ClickRow(&w->List("List1"), 13);
+    QCOMPARE(w->Text("Text4").text(), QStringLiteral("فرسخ"));
+    QCOMPARE(w->Text("Text5").text(), QStringLiteral("كيلو متر"));
+    QCOMPARE(w->Text("Text3").text(), QStringLiteral("3704"));
+    QCOMPARE(w->Label("Label1").text(), QStringLiteral("متر"));
+    uitest::Click(&w->Button("Command1"));
+    QCOMPARE(w->Text("Text3").text(), QStringLiteral("11.1"));
+    QCOMPARE(w->Label("Label1").text(), QStringLiteral("كيلو متر"));
+}
+
+void TestWindow::chooseByArrowKeys()
+{
+    auto& source = w->List("List1");
+    QCOMPARE(QApplication::focusWidget(), &source);
+    QStringList seen;
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+        uitest::Press(&source, key);
+        seen << w->Text("Text4").text();
+    }
+    QCOMPARE(seen, QStringList({QStringLiteral("كيلو متر"), QStringLiteral("ميل"), QStringLiteral("ياردة"),
+                                QStringLiteral("ميل")}));
+    QCOMPARE(w->Text("Text5").text(), QString());
+
+    uitest::Press(&source, Qt::Key_Tab);
+    auto& target = w->List("List2");
+    QCOMPARE(QApplication::focusWidget(), &target);
+    uitest::Press(&target, Qt::Key_End);
+    QCOMPARE(w->Text("Text5").text(), QStringLiteral("فرسخ"));
+    uitest::Press(&target, Qt::Key_Up);
+    QCOMPARE(w->Text("Text5").text(), QStringLiteral("ميل هاشمي"));
+    QCOMPARE(w->Text("Text4").text(), QStringLiteral("ميل"));
+}
+
+void TestWindow::switchAfterAChoice()
+{
+    PrepareKilometresToMetres();
+    uitest::Retype(&w->Text("Text2"), QStringLiteral("٤"));
+    uitest::Click(&w->Button("Command1"));
+    QCOMPARE(w->Text("Text3").text(), QStringLiteral("250"));
+
+    uitest::Click(&w->Option("Option3"));
+    QVERIFY(w->Option("Option3").Value());
+    QVERIFY(!w->Option("Option1").Value());
+    for (const char* name : kLists) {
+        const bool weights = std::strcmp(name, "List7") == 0 || std::strcmp(name, "List8") == 0;
+        QCOMPARE(w->List(name).isVisibleTo(&w->Form()), weights);
+        QVERIFY2(w->List(name).selectedItems().isEmpty(), name);
+    }
+    for (const char* name : {"Text3", "Text4", "Text5"}) QCOMPARE(w->Text(name).text(), QString());
+    QCOMPARE(w->Label("Label1").text(), QString());
+    QCOMPARE(w->Text("Text1").text(), QStringLiteral("1"));
+    QCOMPARE(w->Text("Text2").text(), QStringLiteral("٤"));
+
+    // Back to a category used before: nothing is chosen there any more.
+    uitest::ClickRow(&w->List("List7"), 5);
+    QCOMPARE(w->Text("Text4").text(), QStringLiteral("صاع"));
+    uitest::Click(&w->Option("Option1"));
+    QVERIFY(w->List("List1").selectedItems().isEmpty());
+    QVERIFY(w->List("List2").selectedItems().isEmpty());
+    QCOMPARE(w->Text("Text4").text(), QString());
+    // The first arrow press starts again from the top.
+    w->List("List1").setFocus();
+    uitest::Press(&w->List("List1"), Qt::Key_Down);
+    QCOMPARE(w->Text("Text4").text(), QStringLiteral("كيلو متر"));
+}
+
+void TestWindow::clickOnTheChosenCategoryDoesNothing()
+{
+    PrepareKilometresToMetres();
+    uitest::Click(&w->Button("Command1"));
+    const QStringList before = Snapshot();
+    uitest::Click(&w->Option("Option1"));
+    QCOMPARE(Snapshot(), before);
+    // Nor does Space on it.
+    w->Option("Option1").setFocus();
+    uitest::Press(&w->Option("Option1"), Qt::Key_Space);
+    QCOMPARE(Snapshot(), before);
+    QCOMPARE(w->Text("Text3").text(), QStringLiteral("1000"));
+}
+
+void TestWindow::arrowKeysMoveTheCategory()
+{
+    PrepareKilometresToMetres();
+    auto& lengths = w->Option("Option1");
+    lengths.setFocus();
+    uitest::Press(&lengths, Qt::Key_Down);
+    // Option4 lies below Option1: areas.
+    QVERIFY(w->Option("Option4").Value());
+    QCOMPARE(QApplication::focusWidget(), &w->Option("Option4"));
+    QVERIFY(w->List("List3").isVisibleTo(&w->Form()));
+    QVERIFY(w->List("List4").isVisibleTo(&w->Form()));
+    QVERIFY(!w->List("List1").isVisibleTo(&w->Form()));
+    QCOMPARE(w->Text("Text4").text(), QString());
+    QCOMPARE(w->Text("Text5").text(), QString());
+    uitest::Press(&w->Option("Option4"), Qt::Key_Up);
+    QVERIFY(lengths.Value());
+    QVERIFY(w->List("List1").isVisibleTo(&w->Form()));
+}
+
+void TestWindow::enterConverts_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::newRow("amount") << "Text1" << int(Qt::Key_Return);
+    QTest::newRow("amount, keypad Enter") << "Text1" << int(Qt::Key_Enter);
+    QTest::newRow("divisor") << "Text2" << int(Qt::Key_Return);
+    QTest::newRow("result") << "Text3" << int(Qt::Key_Return);
+    QTest::newRow("source list") << "List1" << int(Qt::Key_Return);
+    QTest::newRow("target list") << "List2" << int(Qt::Key_Return);
+    QTest::newRow("option button") << "Option1" << int(Qt::Key_Return);
+    QTest::newRow("convert button") << "Command1" << int(Qt::Key_Return);
+}
+
+void TestWindow::enterConverts()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    PrepareKilometresToMetres();
+    QWidget* target = w->Form().findChild<QWidget*>(focus);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    uitest::Press(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(w->Text("Text3").text(), QStringLiteral("1000"));
+    QCOMPARE(w->Label("Label1").text(), QStringLiteral("متر"));
+    QCOMPARE(w->Text("Text4").text(), QStringLiteral("كيلو متر"));
+    QVERIFY(!runtime::ProgramHasEnded());
+}
+
+void TestWindow::enterOnTheExitButtonEnds()
+{
+    PrepareKilometresToMetres();
+    auto& exit = w->Button("Command3");
+    exit.setFocus();
+    uitest::Press(&exit, Qt::Key_Return);
+    QVERIFY(runtime::ProgramHasEnded());
+    QVERIFY(!w->Form().isVisible());
+    QCOMPARE(w->Text("Text3").text(), QString());
+}
+
+void TestWindow::escapeDoesNothing()
+{
+    PrepareKilometresToMetres();
+    uitest::Click(&w->Button("Command1"));
+    const QStringList before = Snapshot();
+    for (const char* name : {"Text1", "Text2", "Text3", "List1", "List2", "Option1", "Command1", "Command3"}) {
+        QWidget& control = w->Form().Get(name);
+        control.setFocus();
+        uitest::Press(&control, Qt::Key_Escape);
+        QCOMPARE(Snapshot(), before);
+    }
+    QVERIFY(!runtime::ProgramHasEnded());
+}
+
+void TestWindow::ending_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("exit button") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestWindow::ending()
+{
+    QFETCH(bool, closeBox);
+    PrepareKilometresToMetres();
+    uitest::Click(&w->Option("Option2"));
+    if (closeBox)
+        QVERIFY(w->Form().close());
+    else
+        uitest::Click(&w->Button("Command3"));
+    QVERIFY(runtime::ProgramHasEnded());
+    QVERIFY(!w->Form().isVisible());
+    // No handler runs after the end.
+    w->Button("Command1").click();
+    w->Option("Option1").SetValue(true);
+    QVERIFY(w->List("List5").isVisibleTo(&w->Form()));
+}
+
+void TestWindow::randomWalk()
+{
+    // Texts a user might type, with what they mean as a number (none: not a number).
+    struct Typed {
+        QString text;
+        std::optional<double> value;
+    };
+    const QList<Typed> pool = {
+        {QStringLiteral("1"), 1},          {QStringLiteral("12"), 12},         {QStringLiteral("0"), 0},
+        {QStringLiteral("-3.75"), -3.75},  {QStringLiteral("٢٫٥"), 2.5},       {QStringLiteral("٠"), 0},
+        {QStringLiteral("1E-7"), 1e-7},    {QStringLiteral("3000000"), 3e6},   {QStringLiteral("0.4"), 0.4},
+        {QString(), std::nullopt},         {QStringLiteral("abc"), std::nullopt},
+        {QStringLiteral("خمسة"), std::nullopt}, {QStringLiteral("1e400"), std::nullopt},
+        {QStringLiteral("2 3"), std::nullopt},
+    };
+    const auto valueOf = [&pool](const QString& text) -> std::optional<double> {
+        for (const Typed& t : pool)
+            if (t.text == text) return t.value;
+        return std::nullopt;
+    };
+
+    uitest::MessageRecorder messages;
+    QString amount = w->Text("Text1").text();
+    QString divisor = w->Text("Text2").text();
+    QRandomGenerator random(20240611);
+    QString action;
+
+    for (int step = 0; step < 3000; ++step) {
+        const Category& shown = Shown();
+        const QStringList before = Snapshot();
+        const QString where = QStringLiteral("step %1: ").arg(step);
+        bool pressed = false;
+
+        switch (random.bounded(9)) {
+        case 0: {
+            const char* option = kOptions[random.bounded(4)];
+            action = QStringLiteral("click ") + option;
+            const bool already = w->Option(option).Value();
+            uitest::Click(&w->Option(option));
+            if (already) QVERIFY2(Snapshot() == before, qPrintable(where + action));
+            else {
+                QVERIFY2(w->Text("Text3").text().isEmpty() && w->Label("Label1").text().isEmpty(),
+                         qPrintable(where + action));
+            }
+            break;
+        }
+        case 1: {
+            const bool source = random.bounded(2) == 0;
+            auto& list = w->List(source ? shown.sourceList : shown.targetList);
+            const int row = int(random.bounded(list.count()));
+            action = QStringLiteral("click row %1 of %2").arg(row).arg(list.objectName());
+            uitest::ClickRow(&list, row);
+            QVERIFY2(w->Text(source ? "Text4" : "Text5").text() == list.item(row)->text(), qPrintable(where + action));
+            break;
+        }
+        case 2: {
+            // An arrow key to whatever has the focus.
+            QWidget* focus = QApplication::focusWidget();
+            const Qt::Key key = random.bounded(2) ? Qt::Key_Down : Qt::Key_Up;
+            action = QStringLiteral("arrow %1 on %2").arg(key == Qt::Key_Down ? "down" : "up").arg(focus->objectName());
+            uitest::Press(focus, key);
+            break;
+        }
+        case 3: {
+            const bool first = random.bounded(2) == 0;
+            const QString& text = pool[random.bounded(pool.size())].text;
+            action = QStringLiteral("type '%1' into %2").arg(text, first ? "Text1" : "Text2");
+            uitest::Retype(&w->Text(first ? "Text1" : "Text2"), text);
+            (first ? amount : divisor) = text;
+            break;
+        }
+        case 4:
+        case 5: {
+            QWidget* focus = QApplication::focusWidget();
+            if (focus == &w->Button("Command3")) {
+                action = QStringLiteral("tab away from Command3");
+                uitest::Press(focus, Qt::Key_Tab);
+                break;
+            }
+            action = QStringLiteral("enter on ") + focus->objectName();
+            uitest::Press(focus, Qt::Key_Return);
+            pressed = true;
+            break;
+        }
+        case 6:
+            action = QStringLiteral("click Command1");
+            uitest::Click(&w->Button("Command1"));
+            pressed = true;
+            break;
+        case 7:
+            action = QStringLiteral("tab from ") + QApplication::focusWidget()->objectName();
+            uitest::Press(QApplication::focusWidget(), Qt::Key_Tab);
+            break;
+        case 8:
+            action = QStringLiteral("escape on ") + QApplication::focusWidget()->objectName();
+            uitest::Press(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY2(Snapshot() == before, qPrintable(where + action));
+            break;
+        }
+        const QString context = where + action;
+
+        if (pressed) {
+            // Against the amount and divisor as typed and the factors of the chosen units.
+            const auto a = valueOf(amount);
+            const auto d = valueOf(divisor);
+            const auto source = converter::UnitFactor(w->Text("Text4").text());
+            const auto target = converter::UnitFactor(w->Text("Text5").text());
+            if (!a || !d || *d == 0 || !target) {
+                QVERIFY2(Snapshot() == before, qPrintable(context));
+            } else {
+                const double expected = *a * source.value_or(0) / (*d * *target);
+                const double shownValue = runtime::TextToDouble(w->Text("Text3").text());
+                QVERIFY2(std::abs(shownValue - expected) <= 5e-6 + 1e-14 * std::abs(expected),
+                         qPrintable(context + QStringLiteral(": %1 for %2").arg(w->Text("Text3").text()).arg(expected)));
+                QVERIFY2(w->Label("Label1").text() == w->Text("Text5").text(), qPrintable(context));
+            }
+        }
+
+        // The window's invariants.
+        QVERIFY2(!runtime::ProgramHasEnded() && w->Form().isVisible(), qPrintable(context));
+        int chosen = 0;
+        for (const char* option : kOptions) chosen += w->Option(option).Value() ? 1 : 0;
+        QVERIFY2(chosen == 1, qPrintable(context));
+        const Category& now = Shown();
+        for (const char* name : kLists) {
+            const bool pair = std::strcmp(name, now.sourceList) == 0 || std::strcmp(name, now.targetList) == 0;
+            QVERIFY2(w->List(name).isVisibleTo(&w->Form()) == pair, qPrintable(context + ' ' + name));
+            if (!pair) QVERIFY2(w->List(name).selectedItems().isEmpty(), qPrintable(context + ' ' + name));
+        }
+        const QStringList names = NamesOf(now);
+        const QString text4 = w->Text("Text4").text();
+        const QString text5 = w->Text("Text5").text();
+        QVERIFY2(text4.isEmpty() || names.contains(text4), qPrintable(context + ": " + text4));
+        QVERIFY2(text5.isEmpty() || names.contains(text5), qPrintable(context + ": " + text5));
+        QVERIFY2(text4 == w->List(now.sourceList).Text(), qPrintable(context));
+        QVERIFY2(text5 == w->List(now.targetList).Text(), qPrintable(context));
+        QVERIFY2(w->Text("Text1").text() == amount, qPrintable(context));
+        QVERIFY2(w->Text("Text2").text() == divisor, qPrintable(context));
+        // A result always stands under a name of the shown target list.
+        const QString result = w->Text("Text3").text();
+        const QString caption = w->Label("Label1").text();
+        QVERIFY2(result.isEmpty() == caption.isEmpty(), qPrintable(context + ": " + result + " / " + caption));
+        QVERIFY2(caption.isEmpty() || names.contains(caption), qPrintable(context + ": " + caption));
+        if (!result.isEmpty()) runtime::TextToDouble(result);
+        QVERIFY2(messages.Texts().isEmpty(), qPrintable(context));
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(focus && focus->window() == &w->Form() && focus->isVisible(), qPrintable(context));
+    }
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
