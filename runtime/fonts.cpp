@@ -19,7 +19,8 @@ const QList<Substitution>& Substitutions()
         {"Windows UI", {"Noto Sans Arabic UI", "DejaVu Sans"}},
         {"Arial", {"Noto Sans Arabic UI", "Liberation Sans", "DejaVu Sans"}},
         {"Traditional Arabic", {"Amiri", "Noto Naskh Arabic UI"}},
-        {"Medina Lt BT", {"Noto Kufi Arabic", "Noto Sans Arabic UI"}},
+        // Kufi's tall line and wide letters overflow the small boxes this face is asked for in.
+        {"Medina Lt BT", {"Noto Naskh Arabic UI", "Noto Kufi Arabic", "Noto Sans Arabic UI"}},
     };
     return table;
 }

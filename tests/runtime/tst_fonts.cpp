@@ -45,6 +45,7 @@ private slots:
     void symbolsAndLatinFallBack_data();
     void symbolsAndLatinFallBack();
     void layoutFontSizes();
+    void headingFaceFitsASmallBox();
 };
 
 void TestFonts::requestedFontsDrawJoinedArabic_data()
@@ -57,7 +58,7 @@ void TestFonts::requestedFontsDrawJoinedArabic_data()
     QTest::newRow("Windows UI bold") << "Windows UI" << true << "Noto Sans Arabic UI";
     QTest::newRow("Arial bold") << "Arial" << true << "Noto Sans Arabic UI";
     QTest::newRow("Traditional Arabic bold") << "Traditional Arabic" << true << "Amiri";
-    QTest::newRow("Medina Lt BT bold") << "Medina Lt BT" << true << "Noto Kufi Arabic";
+    QTest::newRow("Medina Lt BT bold") << "Medina Lt BT" << true << "Noto Naskh Arabic UI";
     QVERIFY(runtime::RequestedFontFamilies().size() == 5);
 }
 
@@ -113,6 +114,17 @@ void TestFonts::layoutFontSizes()
     QCOMPARE(runtime::LayoutFont("Arial", 11.25, false).pixelSize(), 15);
     QCOMPARE(runtime::LayoutFont("Arial", 13.5, false).pixelSize(), 18);
     QCOMPARE(runtime::LayoutFont("Arial", 14.25, true).pixelSize(), 19);
+}
+
+void TestFonts::headingFaceFitsASmallBox()
+{
+    // "Medina Lt BT" 9.75 bold heads boxes of 855 x 255 twips (57 x 17 pixels), drawn from the top.
+    const QFontMetrics metrics(runtime::LayoutFont("Medina Lt BT", 9.75, true));
+    const QString heading = QStringLiteral("تحويل إلــى");
+    const QRect ink = metrics.tightBoundingRect(heading);
+    QVERIFY2(metrics.horizontalAdvance(heading) <= 57, qPrintable(QString::number(metrics.horizontalAdvance(heading))));
+    QVERIFY(metrics.ascent() + ink.top() >= 0);
+    QVERIFY2(metrics.ascent() + ink.bottom() < 17, qPrintable(QString::number(metrics.ascent() + ink.bottom())));
 }
 
 QTEST_MAIN(TestFonts)
