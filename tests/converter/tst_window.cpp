@@ -8,7 +8,9 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTest>
 #include <cmath>
 #include <cstring>
@@ -201,6 +203,22 @@ void TestWindow::captions()
     QCOMPARE(shown, caption);
     QCOMPARE(ElongationRuns(shown), elongations);
     QVERIFY(!shown.contains(u'&'));
+
+    // The stand-in face draws the caption on one line inside its box, nothing cut off.
+    const QFontMetrics metrics(control->font());
+    int room = control->width();
+    if (qobject_cast<QRadioButton*>(control))
+        room -= control->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
+                control->style()->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    const QRect ink = metrics.tightBoundingRect(shown);
+    QVERIFY2(metrics.horizontalAdvance(shown) <= room,
+             qPrintable(QStringLiteral("%1 wide in %2").arg(metrics.horizontalAdvance(shown)).arg(room)));
+    QVERIFY2(ink.height() <= control->height(), qPrintable(QString::number(ink.height())));
+    if (qobject_cast<QLabel*>(control)) {
+        QVERIFY(metrics.ascent() + ink.top() >= 0);
+        QVERIFY2(metrics.ascent() + ink.bottom() < control->height(),
+                 qPrintable(QString::number(metrics.ascent() + ink.bottom())));
+    }
 }
 
 void TestWindow::stateAtStart()
