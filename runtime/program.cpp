@@ -1,5 +1,6 @@
 #include "runtime/program.h"
 
+#include "runtime/accessibility.h"
 #include "runtime/failure.h"
 #include "runtime/fonts.h"
 
@@ -50,6 +51,7 @@ void StartProgram(const ProgramIdentity& identity)
     Title() = identity.title;
     ended = false;
     InstallFontSubstitutions();
+    InstallAccessibility();
     QGuiApplication::setApplicationDisplayName(identity.title);
     if (!identity.desktopFileId.isEmpty()) QGuiApplication::setDesktopFileName(identity.desktopFileId);
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);

@@ -3,6 +3,7 @@
 #include "runtime/program.h"
 #include "support/uitest.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
 #include <QStyle>
@@ -77,6 +78,9 @@ private slots:
     void optionButtonArrowKeysMoveTheChoice();
     void listTextChoosesEntryOrNone();
     void listArrowKeysAndMouseChoose();
+
+    void screenReaderTogglesAfterItsCall_data();
+    void screenReaderTogglesAfterItsCall();
 
     void enterPressesTheDefaultButton_data();
     void enterPressesTheDefaultButton();
@@ -322,6 +326,42 @@ void TestForms::listArrowKeysAndMouseChoose()
     form->log.clear();
     uitest::Press(&list, Qt::Key_Down);
     QCOMPARE(form->log, QStringList({QStringLiteral("متر")}));
+}
+
+void TestForms::screenReaderTogglesAfterItsCall_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+    QTest::newRow("check box") << "Check1" << int(QAccessible::CheckBox);
+    QTest::newRow("option button") << "Option2" << int(QAccessible::RadioButton);
+}
+
+void TestForms::screenReaderTogglesAfterItsCall()
+{
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    auto* button = form->findChild<QAbstractButton*>(name);
+    form->OnClick(name.toLatin1().constData(), [&] { form->log << QString::number(button->isChecked()); });
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(iface);
+    QCOMPARE(int(iface->role()), role);
+    QCOMPARE(iface->text(QAccessible::Name), button->text());
+    QAccessibleActionInterface* action = iface->actionInterface();
+    QVERIFY(action);
+    QVERIFY(action->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    QVERIFY(!iface->state().checked);
+
+    // A handler that opens a message box must not run inside the screen reader's call.
+    action->doAction(QAccessibleActionInterface::toggleAction());
+    QVERIFY(!button->isChecked());
+    QVERIFY(form->log.isEmpty());
+    QTRY_VERIFY(button->isChecked());
+    QCOMPARE(form->log, QStringList({"1"}));
+    QVERIFY(iface->state().checked);
+
+    // A disabled control offers no toggle.
+    button->setEnabled(false);
+    QVERIFY(!action->actionNames().contains(QAccessibleActionInterface::toggleAction()));
 }
 
 void TestForms::enterPressesTheDefaultButton_data()
