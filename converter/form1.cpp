@@ -89,6 +89,7 @@ const runtime::Window kWindow = {
     .border = runtime::Border::FixedToolWindow,
     .rightToLeft = true,
     .font = {"MS Sans Serif", 12, true},
+    .icon = ":/converter/icons/varnok",
 };
 
 constexpr const char* kLists[] = {"List1", "List2", "List3", "List4", "List5", "List6", "List7", "List8"};

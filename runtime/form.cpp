@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <algorithm>
 #include <cmath>
@@ -62,6 +63,12 @@ Form::Form(const Window& window, std::span<const Control> controls, QWidget* par
     setWindowTitle(Utf8(window.caption));
     setLayoutDirection(window.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     if (window.font.family) setFont(LayoutFont(window.font.family, window.font.points, window.font.bold));
+    if (window.icon) {
+        QIcon icon;
+        for (int size : {16, 32})
+            icon.addFile(QStringLiteral("%1-%2.png").arg(QString::fromLatin1(window.icon)).arg(size), QSize(size, size));
+        setWindowIcon(icon);
+    }
 
     const QRect client = TwipsToPixels(window.client);
     switch (window.border) {

@@ -79,6 +79,8 @@ struct Window {
     Border border = Border::Sizable;
     bool rightToLeft = true;
     FontSpec font{"MS Sans Serif", 8.25, false};
+    // Resource path of the icon's images without "-16.png" and "-32.png"; none: no icon.
+    const char* icon = nullptr;
 };
 
 class Form : public QWidget {

@@ -95,6 +95,7 @@ const runtime::Window kWindow = {
     .client = {1530, 1260, 6390, 4380},
     .border = runtime::Border::Sizable,
     .rightToLeft = true,
+    .icon = ":/solver/icons/skelvi",
 };
 
 }  // namespace

@@ -62,6 +62,7 @@ const runtime::Window kWindow = {
     .border = runtime::Border::Sizable,
     .rightToLeft = true,
     .font = {"MS Sans Serif", 7.5, false},
+    .icon = ":/solver/icons/skelvi",
 };
 
 }  // namespace

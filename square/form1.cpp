@@ -4,7 +4,6 @@
 #include "square/quantities.h"
 
 #include <QFontMetrics>
-#include <QIcon>
 
 namespace square {
 
@@ -29,6 +28,7 @@ const runtime::Window kWindow = {
     .client = {540, 1440, 8565, 4680},
     .border = runtime::Border::Sizable,
     .rightToLeft = true,
+    .icon = ":/square/icons/brunthe",
 };
 
 // Topmost first.
@@ -121,10 +121,6 @@ QString Form1::MissingGivensMessage() { return QStringLiteral("أدخل قيم �
 
 Form1::Form1(QWidget* parent) : runtime::Form(kWindow, kControls, parent)
 {
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/square/icons/brunthe-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/square/icons/brunthe-32.png"), QSize(32, 32));
-    setWindowIcon(icon);
     FitOnOneLine(Get<QLabel>("Label9"));
 
     static const RequiredBox kRequiredBoxes[] = {

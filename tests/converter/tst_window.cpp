@@ -142,6 +142,7 @@ void TestWindow::windowSettings()
     QCOMPARE(form.geometry(), QRect(89, 82, 450, 304));
     QCOMPARE(form.minimumSize(), form.maximumSize());
     QCOMPARE(form.layoutDirection(), Qt::RightToLeft);
+    QCOMPARE(form.windowIcon().availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
 
     auto& result = w->Text("Text3");
     QVERIFY(result.isReadOnly());

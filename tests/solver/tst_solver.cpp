@@ -566,6 +566,8 @@ void TestSolver::helpAndBackKeepEverything()
     for (int visit = 0; visit < 3; ++visit) {
         OpenHelp();
         if (visit == 0) help = form->HelpWindow();
+        QCOMPARE(help->windowIcon().availableSizes(), form->windowIcon().availableSizes());
+        QCOMPARE(help->windowIcon().availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
         QCOMPARE(form->HelpWindow(), help);
         QCOMPARE(HelpWindowsAlive(), 1);
         QVERIFY(help->isVisible());

@@ -1,7 +1,8 @@
 // Draws the menu icons of the converter and the solver in the spirit of the square
 // calculator's icon: a grey sheet with a dark blue border, in the classic 16 colours.
-// Run once by hand (see desktop/icons/README); the PNG files it writes are committed.
-//   drawicons <output folder>
+// Run once by hand; the PNG files it writes are committed beside each program's sources.
+//   g++ -std=c++20 -fPIC drawicons.cpp $(pkg-config --cflags --libs Qt6Gui) -o drawicons
+//   ./drawicons <source tree>
 
 #include <QFont>
 #include <QGuiApplication>
@@ -128,10 +129,10 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const QString tree = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     for (int size : {16, 32}) {
-        Save(Converter, size, QStringLiteral("%1/org.arabiccalc.Varnok-%2.png").arg(out).arg(size));
-        Save(Solver, size, QStringLiteral("%1/org.arabiccalc.Skelvi-%2.png").arg(out).arg(size));
+        Save(Converter, size, QStringLiteral("%1/converter/icons/varnok-%2.png").arg(tree).arg(size));
+        Save(Solver, size, QStringLiteral("%1/solver/icons/skelvi-%2.png").arg(tree).arg(size));
     }
     return 0;
 }
