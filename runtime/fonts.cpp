@@ -1,5 +1,7 @@
 #include "runtime/fonts.h"
 
+#include <QFontDatabase>
+#include <QHash>
 #include <cmath>
 
 namespace runtime {
@@ -25,6 +27,24 @@ const QList<Substitution>& Substitutions()
     return table;
 }
 
+QString InstalledFamily(const QString& requested)
+{
+    static QHash<QString, QString> resolved;
+    const auto known = resolved.constFind(requested);
+    if (known != resolved.cend()) return *known;
+    QString family = requested;
+    for (const Substitution& s : Substitutions()) {
+        if (requested != QLatin1String(s.requested)) continue;
+        for (const QString& candidate : s.installed)
+            if (QFontDatabase::hasFamily(candidate)) {
+                family = candidate;
+                break;
+            }
+    }
+    resolved.insert(requested, family);
+    return family;
+}
+
 }  // namespace
 
 QStringList RequestedFontFamilies()
@@ -47,7 +67,10 @@ void InstallFontSubstitutions()
 
 QFont LayoutFont(const char* family, double points, bool bold)
 {
-    QFont font(QString::fromLatin1(family));
+    // The installed face itself, not the requested name: a name Qt has to substitute makes it
+    // ask fontconfig for a whole fallback list up front, which start-up need not pay for. The
+    // fallback is still found, when a character calls for it.
+    QFont font(InstalledFamily(QString::fromLatin1(family)));
     // Pixels at 96 dpi, as the layouts were drawn; high-DPI scaling enlarges them with the rest.
     font.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
     font.setBold(bold);

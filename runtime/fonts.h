@@ -12,7 +12,8 @@ QStringList RequestedFontFamilies();
 // whichever font packages happen to be installed besides ours. Idempotent.
 void InstallFontSubstitutions();
 
-// A font of a layout: the family as the layout names it, its size in points.
+// A font of a layout, given by the family the layout names and its size in points: the
+// installed face that stands in for that family.
 QFont LayoutFont(const char* family, double points, bool bold);
 
 }  // namespace runtime

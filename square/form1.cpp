@@ -96,7 +96,11 @@ void FitOnOneLine(QLabel& label)
 {
     QFont font = label.font();
     const int room = label.contentsRect().width();
-    for (int stretch = 100; stretch > 50; --stretch) {
+    const int natural = QFontMetrics(font).horizontalAdvance(label.text());
+    if (natural <= room) return;
+    // A condensed face is about proportionally narrower; each stretch tried loads a font, so
+    // start from the proportion and narrow only as far as rounding needs.
+    for (int stretch = qMax(50, 100 * room / natural); stretch > 50; --stretch) {
         font.setStretch(stretch);
         if (QFontMetrics(font).horizontalAdvance(label.text()) <= room) break;
     }

@@ -174,7 +174,7 @@ void TestForms::settingsOfControls()
     // A control's own font and reading; the others inherit the window's.
     auto& label = form->Get<Label>("Label1");
     QCOMPARE(label.text(), QStringLiteral("تحويل إلــى"));
-    QCOMPARE(label.font().family(), "Medina Lt BT");
+    QCOMPARE(label.font().family(), "Noto Naskh Arabic UI");  // the face that stands in for "Medina Lt BT"
     QCOMPARE(label.font().pixelSize(), 13);
     QVERIFY(label.font().bold());
     QCOMPARE(label.layoutDirection(), Qt::LeftToRight);
