@@ -33,28 +33,28 @@ def shoot(xshot, x, window, path, boxes):
 
 
 def check(x, xshot, name, path, keep):
-    spec = programs.PROGRAMS[name]
+    layout = programs.PROGRAMS[name]
     problems = []
     x.watch.drain()
     process = subprocess.Popen([path], env=x.env(), stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         _, window = x.watch.next_window()
         geometry = x.geometry(window)
-        if geometry != spec["client"]:
-            problems.append("window at %s, its layout says %s" % (geometry, spec["client"]))
+        if geometry != layout["client"]:
+            problems.append("window at %s, its layout says %s" % (geometry, layout["client"]))
         png = os.path.join(keep, name + ".png")
         # The first paint follows the mapping; wait for the captions rather than for a fixed time.
         deadline = time.monotonic() + 10
         while True:
-            shot = shoot(xshot, x, window, png, spec["arabic"])
+            shot = shoot(xshot, x, window, png, layout["arabic"])
             if all(ink >= 25 for ink in shot["ink"]) or time.monotonic() > deadline:
                 break
             time.sleep(0.2)
-        if (shot["width"], shot["height"]) != spec["client"][2:]:
+        if (shot["width"], shot["height"]) != layout["client"][2:]:
             problems.append("screenshot is %dx%d" % (shot["width"], shot["height"]))
         if shot["colours"] < 8:
             problems.append("screenshot is blank (%d colours)" % shot["colours"])
-        for box, ink in zip(spec["arabic"], shot["ink"]):
+        for box, ink in zip(layout["arabic"], shot["ink"]):
             if ink < 25:
                 problems.append("no caption drawn in %s (%d pixels of ink)" % (box, ink))
         if process.poll() is not None:
