@@ -1,7 +1,7 @@
 #pragma once
 
-// The units Varnok knows: four categories, each with its option button, its pair of lists and
-// its units in the order the lists show them. A factor is how many base units of its category
+// The units Varnok knows: four categories, each with its caption and its units in the order the
+// lists show them. A factor is how many base units of its category
 // one unit equals; where it departs from today's international size, the traditional value
 // is kept on purpose.
 
@@ -17,10 +17,7 @@ struct Unit {
 };
 
 struct Category {
-    const char* option;      // the option button that chooses it
-    const char* caption;     // that button's caption
-    const char* sourceList;  // on the right
-    const char* targetList;  // on the left
+    const char* caption;  // as the button that chooses it shows it
     std::span<const Unit> units;
 };
 
@@ -89,10 +86,10 @@ inline constexpr Unit kVolumes[] = {
 
 // In the order the lookup searches them.
 inline constexpr Category kCatalogue[] = {
-    {"Option1", "الأطـــوال", "List1", "List2", units::kLengths},
-    {"Option4", "المساحــات", "List3", "List4", units::kAreas},
-    {"Option3", "الأوزان", "List7", "List8", units::kWeights},
-    {"Option2", "الحجم والسعة", "List5", "List6", units::kVolumes},
+    {"الأطـــوال", units::kLengths},
+    {"المساحــات", units::kAreas},
+    {"الأوزان", units::kWeights},
+    {"الحجم والسعة", units::kVolumes},
 };
 
 inline constexpr const Category& kLengths = kCatalogue[0];
@@ -103,8 +100,5 @@ inline constexpr const Category& kVolumes = kCatalogue[3];
 // The factor of the unit whose name is exactly this text, over the whole catalogue; nothing is
 // trimmed or normalised, so a near miss finds nothing.
 std::optional<double> UnitFactor(const QString& name);
-
-// The category whose source or target list has this name, if any.
-const Category* CategoryOfList(const char* listName);
 
 }  // namespace converter

@@ -1,10 +1,14 @@
 #include "converter/form1.h"
 
+#include "converter/conversion.h"
+
 #include "runtime/controls.h"
 #include "runtime/numerictext.h"
 #include "runtime/program.h"
 
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace converter {
 
@@ -94,6 +98,16 @@ const runtime::Window kWindow = {
 
 constexpr const char* kLists[] = {"List1", "List2", "List3", "List4", "List5", "List6", "List7", "List8"};
 
+// The category whose option button or one of whose lists has this name.
+const CategoryControls& ControlsOf(const char* name)
+{
+    for (const CategoryControls& controls : kCategoryControls)
+        if (std::strcmp(controls.option, name) == 0 || std::strcmp(controls.sourceList, name) == 0 ||
+            std::strcmp(controls.targetList, name) == 0)
+            return controls;
+    throw std::logic_error(std::string("no category has a control named ") + name);
+}
+
 }  // namespace
 
 Form1::Form1() : Form(kWindow, kControls)
@@ -121,17 +135,18 @@ void Form1::Form_Load()
     Get<runtime::OptionButton>("Option1").SetValue(true);
     for (const char* list : kLists) {
         auto& box = Get<runtime::ListBox>(list);
-        for (const Unit& unit : CategoryOfList(list)->units) box.AddItem(QString::fromUtf8(unit.name));
+        for (const Unit& unit : ControlsOf(list).category.units) box.AddItem(QString::fromUtf8(unit.name));
     }
 }
 
-void Form1::Option1_Click() { SwitchCategory(kLengths); }
-void Form1::Option2_Click() { SwitchCategory(kVolumes); }
-void Form1::Option3_Click() { SwitchCategory(kWeights); }
-void Form1::Option4_Click() { SwitchCategory(kAreas); }
+void Form1::Option1_Click() { SwitchCategory("Option1"); }
+void Form1::Option2_Click() { SwitchCategory("Option2"); }
+void Form1::Option3_Click() { SwitchCategory("Option3"); }
+void Form1::Option4_Click() { SwitchCategory("Option4"); }
 
-void Form1::SwitchCategory(const Category& chosen)
+void Form1::SwitchCategory(const char* option)
 {
+    const CategoryControls& chosen = ControlsOf(option);
     for (const char* list : kLists)
         Get(list).setVisible(std::strcmp(list, chosen.sourceList) == 0 || std::strcmp(list, chosen.targetList) == 0);
     Get<runtime::TextBox>("Text4").clear();
@@ -154,6 +169,15 @@ void Form1::List8_Click() { ChooseUnit("List8", "Text5"); }
 void Form1::ChooseUnit(const char* list, const char* field)
 {
     Get<runtime::TextBox>(field).setText(Get<runtime::ListBox>(list).Text());
+}
+
+void Form1::Command1_Click()
+{
+    const Conversion conversion = Convert(Get<runtime::TextBox>("Text1").text(), Get<runtime::TextBox>("Text2").text(),
+                                          Get<runtime::TextBox>("Text4").text(), Get<runtime::TextBox>("Text5").text());
+    if (conversion.outcome == Conversion::Outcome::StoppedBeforeOutput) return;
+    Get<runtime::TextBox>("Text3").setText(conversion.result);
+    if (conversion.outcome == Conversion::Outcome::Complete) Get<runtime::Label>("Label1").setText(conversion.caption);
 }
 
 void Form1::Command3_Click() { runtime::EndProgram(); }

@@ -9,6 +9,21 @@
 
 namespace converter {
 
+// Each category's controls: the option button that chooses it and its pair of lists.
+struct CategoryControls {
+    const Category& category;
+    const char* option;
+    const char* sourceList;  // on the right
+    const char* targetList;  // on the left
+};
+
+inline constexpr CategoryControls kCategoryControls[] = {
+    {kLengths, "Option1", "List1", "List2"},
+    {kAreas, "Option4", "List3", "List4"},
+    {kWeights, "Option3", "List7", "List8"},
+    {kVolumes, "Option2", "List5", "List6"},
+};
+
 class Form1 : public runtime::Form {
 public:
     Form1();
@@ -33,7 +48,7 @@ private:
     void Command1_Click();  // convert
     void Command3_Click();  // exit
 
-    void SwitchCategory(const Category& chosen);
+    void SwitchCategory(const char* option);
     void ChooseUnit(const char* list, const char* field);
 };
 

@@ -114,31 +114,23 @@ void TestCatalogue::everyUnit()
 void TestCatalogue::categories()
 {
     struct Expected {
-        const char* option;
         const char* caption;
-        const char* source;
-        const char* target;
         size_t count;
         const char* base;
     };
     const Expected expected[] = {
-        {"Option1", "الأطـــوال", "List1", "List2", 14, "متر"},
-        {"Option4", "المساحــات", "List3", "List4", 11, "متر مربع"},
-        {"Option3", "الأوزان", "List7", "List8", 16, "كيلو جرام"},
-        {"Option2", "الحجم والسعة", "List5", "List6", 6, "متر مكعب"},
+        {"الأطـــوال", 14, "متر"},
+        {"المساحــات", 11, "متر مربع"},
+        {"الأوزان", 16, "كيلو جرام"},
+        {"الحجم والسعة", 6, "متر مكعب"},
     };
     QCOMPARE(std::size(kCatalogue), std::size(expected));
     QSet<QString> names;
     size_t total = 0;
     for (size_t i = 0; i < std::size(expected); ++i) {
         const auto& category = kCatalogue[i];
-        QCOMPARE(QString::fromLatin1(category.option), QString::fromLatin1(expected[i].option));
         QCOMPARE(QString::fromUtf8(category.caption), QString::fromUtf8(expected[i].caption));
-        QCOMPARE(QString::fromLatin1(category.sourceList), QString::fromLatin1(expected[i].source));
-        QCOMPARE(QString::fromLatin1(category.targetList), QString::fromLatin1(expected[i].target));
         QCOMPARE(category.units.size(), expected[i].count);
-        QCOMPARE(converter::CategoryOfList(expected[i].source), &category);
-        QCOMPARE(converter::CategoryOfList(expected[i].target), &category);
         QStringList bases;
         for (const auto& unit : category.units) {
             names.insert(QString::fromUtf8(unit.name));
@@ -150,7 +142,6 @@ void TestCatalogue::categories()
     }
     QCOMPARE(total, size_t(47));
     QCOMPARE(names.size(), 47);  // unique across categories too
-    QVERIFY(!converter::CategoryOfList("List9"));
 }
 
 void TestCatalogue::lookupsThatFindNothing_data()

@@ -1,13 +1,15 @@
-// The convert button on the real window: from the two unit fields, the amount and the divisor
-// to the result and its caption.
+// The conversion procedure, from the four texts the convert button reads to what it writes.
 
-#include "varnokwindow.h"
+#include "converter/conversion.h"
 
 #include <QTest>
 
+using converter::Conversion;
+using converter::Convert;
+
 namespace {
 
-// What the result and its caption hold before each press, so that an untouched one shows.
+// Marks the rows where the press writes nothing, neither result nor caption.
 const QString kResultBefore = QStringLiteral("99.5");
 const QString kCaptionBefore = QStringLiteral("قبل");
 
@@ -17,27 +19,9 @@ class TestConversion : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void init();
-    void cleanup();
-
     void convert_data();
     void convert();
-    void everyPressStartsAfresh();
-
-private:
-    std::unique_ptr<varnoktest::Window> window;
 };
-
-void TestConversion::initTestCase() { runtime::StartProgram({QStringLiteral("Varnok"), QString()}); }
-
-void TestConversion::init()
-{
-    window = std::make_unique<varnoktest::Window>();
-    QVERIFY(window->Opened());
-}
-
-void TestConversion::cleanup() { window.reset(); }
 
 void TestConversion::convert_data()
 {
@@ -130,52 +114,18 @@ void TestConversion::convert()
     QFETCH(QString, result);
     QFETCH(QString, caption);
 
-    uitest::MessageRecorder messages;
-    window->Text("Text4").setText(source);
-    window->Text("Text5").setText(target);
-    window->Text("Text3").setText(kResultBefore);
-    window->Label("Label1").setText(kCaptionBefore);
-    uitest::Retype(&window->Text("Text1"), amount);
-    uitest::Retype(&window->Text("Text2"), divisor);
-    QCOMPARE(window->Text("Text1").text(), amount);
-    QCOMPARE(window->Text("Text2").text(), divisor);
+    const Conversion conversion = Convert(amount, divisor, source, target);
 
-    uitest::Click(&window->Button("Command1"));
-
-    QCOMPARE(window->Text("Text3").text(), result);
-    QCOMPARE(window->Label("Label1").text(), caption);
-    // Failures are silent, and the press reads but never writes the inputs.
-    QCOMPARE(messages.Texts(), QStringList());
-    QCOMPARE(window->Text("Text1").text(), amount);
-    QCOMPARE(window->Text("Text2").text(), divisor);
-    QCOMPARE(window->Text("Text4").text(), source);
-    QCOMPARE(window->Text("Text5").text(), target);
-    QVERIFY(window->Form().isVisible());
+    if (result == kResultBefore) {
+        QCOMPARE(caption, kCaptionBefore);
+        QCOMPARE(conversion.outcome, Conversion::Outcome::StoppedBeforeOutput);
+        QCOMPARE(conversion.result, QString());
+    } else {
+        QCOMPARE(conversion.outcome, Conversion::Outcome::Complete);
+        QCOMPARE(conversion.result, result);
+    }
+    QCOMPARE(conversion.caption, conversion.outcome == Conversion::Outcome::Complete ? caption : QString());
 }
 
-void TestConversion::everyPressStartsAfresh()
-{
-    // A press that finds no target unit uses none from an earlier press.
-    window->Text("Text4").setText(QStringLiteral("كيلو متر"));
-    window->Text("Text5").setText(QStringLiteral("ميل"));
-    uitest::Retype(&window->Text("Text1"), QStringLiteral("1"));
-    uitest::Click(&window->Button("Command1"));
-    QCOMPARE(window->Text("Text3").text(), QStringLiteral("0.62139"));
-    QCOMPARE(window->Label("Label1").text(), QStringLiteral("ميل"));
-
-    window->Text("Text5").clear();
-    uitest::Retype(&window->Text("Text1"), QStringLiteral("2"));
-    uitest::Click(&window->Button("Command1"));
-    QCOMPARE(window->Text("Text3").text(), QStringLiteral("0.62139"));
-    QCOMPARE(window->Label("Label1").text(), QStringLiteral("ميل"));
-
-    // Nor a source unit.
-    window->Text("Text4").clear();
-    window->Text("Text5").setText(QStringLiteral("متر"));
-    uitest::Click(&window->Button("Command1"));
-    QCOMPARE(window->Text("Text3").text(), QStringLiteral("0"));
-    QCOMPARE(window->Label("Label1").text(), QStringLiteral("متر"));
-}
-
-QTEST_MAIN(TestConversion)
+QTEST_APPLESS_MAIN(TestConversion)
 #include "tst_conversion.moc"

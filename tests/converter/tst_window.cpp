@@ -17,7 +17,9 @@
 #include <optional>
 
 using converter::Category;
+using converter::CategoryControls;
 using converter::kCatalogue;
+using converter::kCategoryControls;
 
 namespace {
 
@@ -60,6 +62,7 @@ private slots:
     void captions_data();
     void captions();
     void stateAtStart();
+    void categoryControls();
     void stacking();
     void tabOrder();
 
@@ -69,6 +72,9 @@ private slots:
     void clickOnTheChosenCategoryDoesNothing();
     void arrowKeysMoveTheCategory();
 
+    void convertWritesWhatTheProcedureGives_data();
+    void convertWritesWhatTheProcedureGives();
+    void everyPressStartsAfresh();
     void enterConverts_data();
     void enterConverts();
     void enterOnTheExitButtonEnds();
@@ -83,7 +89,7 @@ private:
     void PrepareKilometresToMetres();
     // Everything the user can see or that the handlers carry, for comparing before and after.
     QStringList Snapshot() const;
-    const Category& Shown() const;
+    const CategoryControls& Shown() const;
 
     std::unique_ptr<varnoktest::Window> w;
 };
@@ -123,10 +129,10 @@ QStringList TestWindow::Snapshot() const
     return state;
 }
 
-const Category& TestWindow::Shown() const
+const CategoryControls& TestWindow::Shown() const
 {
-    for (const Category& category : kCatalogue)
-        if (w->Option(category.option).Value()) return category;
+    for (const CategoryControls& controls : kCategoryControls)
+        if (w->Option(controls.option).Value()) return controls;
     qFatal("no category chosen");
 }
 
@@ -235,9 +241,9 @@ void TestWindow::stateAtStart()
         QCOMPARE(w->List(name).Text(), QString());
     }
     // Both lists of a pair hold the category's names in its order.
-    for (const Category& category : kCatalogue) {
-        QCOMPARE(EntriesOf(w->List(category.sourceList)), NamesOf(category));
-        QCOMPARE(EntriesOf(w->List(category.targetList)), NamesOf(category));
+    for (const CategoryControls& controls : kCategoryControls) {
+        QCOMPARE(EntriesOf(w->List(controls.sourceList)), NamesOf(controls.category));
+        QCOMPARE(EntriesOf(w->List(controls.targetList)), NamesOf(controls.category));
     }
     QCOMPARE(w->List("List1").item(7)->text(), QStringLiteral("عقدة بحرية"));
     QCOMPARE(w->List("List2").item(7)->text(), QStringLiteral("عقدة بحرية"));
@@ -256,6 +262,37 @@ void TestWindow::stateAtStart()
     uitest::Click(&w->Button("Command1"));
     QCOMPARE(w->Text("Text3").text(), QString());
     QCOMPARE(w->Label("Label1").text(), QString());
+}
+
+void TestWindow::categoryControls()
+{
+    struct Expected {
+        const char* option;
+        const char* source;
+        const char* target;
+    };
+    // In the catalogue's order.
+    const Expected expected[] = {
+        {"Option1", "List1", "List2"},
+        {"Option4", "List3", "List4"},
+        {"Option3", "List7", "List8"},
+        {"Option2", "List5", "List6"},
+    };
+    QCOMPARE(std::size(kCategoryControls), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const CategoryControls& controls = kCategoryControls[i];
+        QCOMPARE(&controls.category, &kCatalogue[i]);
+        QCOMPARE(QString::fromLatin1(controls.option), QString::fromLatin1(expected[i].option));
+        QCOMPARE(QString::fromLatin1(controls.sourceList), QString::fromLatin1(expected[i].source));
+        QCOMPARE(QString::fromLatin1(controls.targetList), QString::fromLatin1(expected[i].target));
+        // Its button carries its caption and shows its pair of lists.
+        QCOMPARE(w->Option(controls.option).text(), QString::fromUtf8(controls.category.caption));
+        uitest::Click(&w->Option(controls.option));
+        QVERIFY(w->Option(controls.option).Value());
+        for (const char* list : kLists)
+            QCOMPARE(w->List(list).isVisibleTo(&w->Form()),
+                     std::strcmp(list, controls.sourceList) == 0 || std::strcmp(list, controls.targetList) == 0);
+    }
 }
 
 void TestWindow::stacking()
@@ -408,6 +445,88 @@ void TestWindow::arrowKeysMoveTheCategory()
     QVERIFY(w->List("List1").isVisibleTo(&w->Form()));
 }
 
+// What the convert button writes, for each kind of outcome of the procedure; the table of
+// conversions is the procedure's own test.
+void TestWindow::convertWritesWhatTheProcedureGives_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("divisor");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("caption");
+
+    const QString km = QStringLiteral("كيلو متر");
+    const QString m = QStringLiteral("متر");
+    const QString unchanged = QStringLiteral("99.5");
+    const QString kept = QStringLiteral("قبل");
+    QTest::newRow("whole number") << km << m << "1" << "4" << "250" << m;
+    QTest::newRow("pattern") << QStringLiteral("بوصة") << QStringLiteral("سنتمتر") << "1" << "1" << "2.53807"
+                             << QStringLiteral("سنتمتر");
+    QTest::newRow("beyond 32 bits") << km << m << "3000000" << "1" << "3000000000" << m;
+    QTest::newRow("unknown source") << QString() << m << "5" << "1" << "0" << m;
+    QTest::newRow("target empty") << km << QString() << "5" << "1" << unchanged << kept;
+    QTest::newRow("amount of Arabic letters") << km << m << "خمسة" << "1" << unchanged << kept;
+    QTest::newRow("divisor 0") << km << m << "1" << "0" << unchanged << kept;
+    QTest::newRow("amount beyond a double") << km << m << "1E309" << "1" << unchanged << kept;
+}
+
+void TestWindow::convertWritesWhatTheProcedureGives()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, amount);
+    QFETCH(QString, divisor);
+    QFETCH(QString, result);
+    QFETCH(QString, caption);
+
+    uitest::MessageRecorder messages;
+    w->Text("Text4").setText(source);
+    w->Text("Text5").setText(target);
+    w->Text("Text3").setText(QStringLiteral("99.5"));
+    w->Label("Label1").setText(QStringLiteral("قبل"));
+    uitest::Retype(&w->Text("Text1"), amount);
+    uitest::Retype(&w->Text("Text2"), divisor);
+    QCOMPARE(w->Text("Text1").text(), amount);
+    QCOMPARE(w->Text("Text2").text(), divisor);
+
+    uitest::Click(&w->Button("Command1"));
+
+    QCOMPARE(w->Text("Text3").text(), result);
+    QCOMPARE(w->Label("Label1").text(), caption);
+    // Failures are silent, and the press reads but never writes the inputs.
+    QCOMPARE(messages.Texts(), QStringList());
+    QCOMPARE(w->Text("Text1").text(), amount);
+    QCOMPARE(w->Text("Text2").text(), divisor);
+    QCOMPARE(w->Text("Text4").text(), source);
+    QCOMPARE(w->Text("Text5").text(), target);
+    QVERIFY(w->Form().isVisible());
+}
+
+void TestWindow::everyPressStartsAfresh()
+{
+    // A press that finds no target unit uses none from an earlier press.
+    w->Text("Text4").setText(QStringLiteral("كيلو متر"));
+    w->Text("Text5").setText(QStringLiteral("ميل"));
+    uitest::Retype(&w->Text("Text1"), QStringLiteral("1"));
+    uitest::Click(&w->Button("Command1"));
+    QCOMPARE(w->Text("Text3").text(), QStringLiteral("0.62139"));
+    QCOMPARE(w->Label("Label1").text(), QStringLiteral("ميل"));
+
+    w->Text("Text5").clear();
+    uitest::Retype(&w->Text("Text1"), QStringLiteral("2"));
+    uitest::Click(&w->Button("Command1"));
+    QCOMPARE(w->Text("Text3").text(), QStringLiteral("0.62139"));
+    QCOMPARE(w->Label("Label1").text(), QStringLiteral("ميل"));
+
+    // Nor a source unit.
+    w->Text("Text4").clear();
+    w->Text("Text5").setText(QStringLiteral("متر"));
+    uitest::Click(&w->Button("Command1"));
+    QCOMPARE(w->Text("Text3").text(), QStringLiteral("0"));
+    QCOMPARE(w->Label("Label1").text(), QStringLiteral("متر"));
+}
+
 void TestWindow::enterConverts_data()
 {
     QTest::addColumn<QString>("focus");
@@ -514,7 +633,7 @@ void TestWindow::randomWalk()
     QString action;
 
     for (int step = 0; step < 3000; ++step) {
-        const Category& shown = Shown();
+        const CategoryControls& shown = Shown();
         const QStringList before = Snapshot();
         const QString where = QStringLiteral("step %1: ").arg(step);
         bool pressed = false;
@@ -609,13 +728,13 @@ void TestWindow::randomWalk()
         int chosen = 0;
         for (const char* option : kOptions) chosen += w->Option(option).Value() ? 1 : 0;
         QVERIFY2(chosen == 1, qPrintable(context));
-        const Category& now = Shown();
+        const CategoryControls& now = Shown();
         for (const char* name : kLists) {
             const bool pair = std::strcmp(name, now.sourceList) == 0 || std::strcmp(name, now.targetList) == 0;
             QVERIFY2(w->List(name).isVisibleTo(&w->Form()) == pair, qPrintable(context + ' ' + name));
             if (!pair) QVERIFY2(w->List(name).selectedItems().isEmpty(), qPrintable(context + ' ' + name));
         }
-        const QStringList names = NamesOf(now);
+        const QStringList names = NamesOf(now.category);
         const QString text4 = w->Text("Text4").text();
         const QString text5 = w->Text("Text5").text();
         QVERIFY2(text4.isEmpty() || names.contains(text4), qPrintable(context + ": " + text4));
