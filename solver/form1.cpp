@@ -1,9 +1,11 @@
 #include "solver/form1.h"
 
 #include "solver/form2.h"
+#include "solver/solving.h"
 #include "solver/stepdisplay.h"
 
 #include "runtime/controls.h"
+#include "runtime/failure.h"
 #include "runtime/program.h"
 
 namespace solver {
@@ -111,6 +113,31 @@ Form1::Form1() : Form(kWindow, kControls)
 }
 
 Form1::~Form1() = default;
+
+void Form1::Command1_Click()
+{
+    const Solution solution = Solve(Get<runtime::TextBox>("Text1").text(), Get<runtime::TextBox>("Text4").text(),
+                                    Get<runtime::TextBox>("Text5").text(), Get<runtime::TextBox>("Text7").text());
+
+    Get<runtime::TextBox>("Text3").setText(solution.aMinusC);
+    Get<runtime::TextBox>("Text8").setText(solution.dMinusB);
+    auto& result = Get<runtime::TextBox>("Text9");
+    result.setText(solution.x);
+    // A result wider than its box shows its sign and leading digits.
+    result.setCursorPosition(0);
+    Get<runtime::Label>("Label8").setText(solution.coefficient);
+    Get<runtime::Label>("Label11").setText(solution.constant);
+    Get<runtime::Label>("Label14").setText(solution.numerator);
+    Get<runtime::Label>("Label15").setText(solution.denominator);
+
+    for (const char* name : kStepDisplay) Get(name).setVisible(solution.steps != Solution::Steps::Hidden);
+    if (solution.steps == Solution::Steps::FirstRowOnly)
+        for (const char* name : kSecondRow) Get(name).setVisible(false);
+
+    if (solution.outcome == Solution::Outcome::NoSingleSolution) runtime::ShowMessage(solution.message);
+    // The runtime reports it, as it reports any failure that reaches a handler's edge.
+    if (solution.outcome == Solution::Outcome::Failed) throw runtime::Failure(solution.failure);
+}
 
 void Form1::Command2_Click() { runtime::EndProgram(); }
 

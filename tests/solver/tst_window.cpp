@@ -1,15 +1,20 @@
+// Skelvi's two windows driven as a user drives them: what each press writes where, the help
+// window and back, the keyboard and ending the program.
+
 #include "solver/form1.h"
 #include "solver/form2.h"
 
 #include "runtime/controls.h"
 #include "runtime/numerictext.h"
 #include "runtime/program.h"
+#include "support/openwindow.h"
+#include "support/randomwalk.h"
 #include "support/uitest.h"
 
 #include <QApplication>
-#include <QRandomGenerator>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
@@ -27,6 +32,7 @@ const char* const kSecondRow[] = {"Label12", "Label13", "Label14", "Label15", "L
 const QString kNoSolution = QStringLiteral("لا يوجد حل لهذه المعادلة");
 const QString kEveryNumber = QStringLiteral("كل عدد حل لهذه المعادلة");
 const QString kOverflow = QStringLiteral("الناتج أكبر من أن يُحسب");
+const QString kOutOfRange = QStringLiteral("العدد خارج المدى المسموح به");
 
 enum class Steps { Hidden, Shown, FirstRowOnly };
 
@@ -53,7 +59,7 @@ int HelpWindowsAlive()
 
 }  // namespace
 
-class TestSolver : public QObject {
+class TestWindow : public QObject {
     Q_OBJECT
 
 private slots:
@@ -65,8 +71,8 @@ private slots:
     void solves();
     void noSingleSolution_data();
     void noSingleSolution();
-    void beyondADouble_data();
-    void beyondADouble();
+    void failedPressLeavesNoEarlierEquation_data();
+    void failedPressLeavesNoEarlierEquation();
 
     void startsEmptyWithTheStepsHidden();
     void textsAreTheSystems_data();
@@ -89,7 +95,7 @@ private slots:
     void randomWalk();
 
 private:
-    TextBox& Box(const char* name) const { return form->Get<TextBox>(name); }
+    TextBox& Box(const char* name) const { return window->Text(name); }
     QString Caption(const char* name) const { return form->Get<Label>(name).text(); }
     Steps StepDisplay() const;
     void Enter(const QStringList& four);
@@ -97,29 +103,30 @@ private:
     void OpenHelp();
     void ReturnFromHelp();
 
-    std::unique_ptr<solver::Form1> form;
+    std::unique_ptr<uitest::OpenWindow<solver::Form1>> window;
+    solver::Form1* form = nullptr;
 };
 
-void TestSolver::initTestCase()
+void TestWindow::initTestCase()
 {
     runtime::StartProgram({QStringLiteral("Skelvi"), QStringLiteral("org.arabiccalc.Skelvi")});
 }
 
-void TestSolver::init()
+void TestWindow::init()
 {
-    runtime::ResetProgramEndedForTesting();
-    form = std::make_unique<solver::Form1>();
-    form->Show();
-    QVERIFY(uitest::ShowAndActivate(form.get()));
+    window = std::make_unique<uitest::OpenWindow<solver::Form1>>();
+    form = &window->Form();
+    QVERIFY(window->Opened());
 }
 
-void TestSolver::cleanup()
+void TestWindow::cleanup()
 {
-    form.reset();
+    form = nullptr;
+    window.reset();
     QCOMPARE(HelpWindowsAlive(), 0);
 }
 
-Steps TestSolver::StepDisplay() const
+Steps TestWindow::StepDisplay() const
 {
     int first = 0;
     int second = 0;
@@ -132,7 +139,7 @@ Steps TestSolver::StepDisplay() const
     return Steps(-1);
 }
 
-void TestSolver::Enter(const QStringList& four)
+void TestWindow::Enter(const QStringList& four)
 {
     for (int i = 0; i < 4; ++i) {
         TextBox& box = Box(kBoxes[i]);
@@ -142,55 +149,38 @@ void TestSolver::Enter(const QStringList& four)
     }
 }
 
-void TestSolver::OpenHelp()
+void TestWindow::OpenHelp()
 {
     uitest::Click(&form->Get<CommandButton>("Command3"));
     QVERIFY(form->HelpWindow());
     QVERIFY(uitest::ShowAndActivate(form->HelpWindow()));
 }
 
-void TestSolver::ReturnFromHelp()
+void TestWindow::ReturnFromHelp()
 {
     uitest::Click(&form->HelpWindow()->Get<CommandButton>("Command1"));
-    QVERIFY(uitest::ShowAndActivate(form.get()));
+    QVERIFY(uitest::ShowAndActivate(form));
 }
 
-// The four boxes give a − c and d − b in the work boxes and x in the result box; the step
-// captions are the very texts of the work boxes.
-void TestSolver::solves_data()
+// What a solving press writes where: the work boxes, the result box, the step captions; the
+// table of equations is the solving's own test.
+void TestWindow::solves_data()
 {
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QString>("aMinusC");
     QTest::addColumn<QString>("dMinusB");
     QTest::addColumn<QString>("x");
 
-    const QString zero = QStringLiteral("صفر");
     QTest::newRow("2س+3=س+5") << QStringList{"2", "3", "1", "5"} << "1" << "2" << "2";
-    QTest::newRow("help 1") << QStringList{"-3", "4", "-5", "-3"} << "2" << "-7" << "-3.5";
-    QTest::newRow("help 2") << QStringList{"-1", "-3", zero, "-7"} << "-1" << "-4" << "4";
-    QTest::newRow("help 3") << QStringList{"-5", "7", zero, "9"} << "-5" << "2" << "-0.4";
     QTest::newRow("help 4, -4س in the third box") << QStringList{"0", "9", QStringLiteral("-4س"), "0"} << "4" << "-9"
                                                   << "-2.25";
-    QTest::newRow("help 5") << QStringList{"5", "-5", "3", "4"} << "2" << "9" << "4.5";
     QTest::newRow("help 6, 15 digits") << QStringList{"-3", "-4", "4", "12"} << "-7" << "16" << "-2.28571428571429";
-    QTest::newRow("only the first box") << QStringList{"2", "", "", ""} << "2" << "0" << "0";
-    QTest::newRow("a word counts as 0") << QStringList{zero, "3", "-2", "5"} << "2" << "2" << "1";
     QTest::newRow("Arabic-Indic digits") << QStringList{"٢", "٣", "١", "٥"} << "1" << "2" << "2";
-    QTest::newRow("what follows a number is ignored")
-        << QStringList{"2.5س", QStringLiteral("1 كيلو"), "0.5", "3E1"} << "2" << "29" << "14.5";
-    QTest::newRow("differences of 15 digits")
-        << QStringList{"1234567.89012345", "0.2", "0.1", "9876543.21098765"} << "1234567.79012345"
-        << "9876543.01098765" << "8.00000055890009";
-    // Divided as computed, 1 ÷ 1.0000000000000044 would give 0.999999999999996.
-    QTest::newRow("divided as written, not as computed")
-        << QStringList{"1.0000000000000044", "0", "0", "1"} << "1" << "1" << "1";
-    QTest::newRow("binary noise is not shown") << QStringList{"0.3", "0", "0.1", "0.6"} << "0.2" << "0.6" << "3";
     QTest::newRow("a small x") << QStringList{"123456789.123456", "0", "", "1"} << "123456789.123456" << "1"
                                << "8.10000006561005E-09";
-    QTest::newRow("a fraction of -1 over 1 is kept") << QStringList{"1", "1", "0", "0"} << "1" << "-1" << "-1";
 }
 
-void TestSolver::solves()
+void TestWindow::solves()
 {
     QFETCH(QStringList, boxes);
     QFETCH(QString, aMinusC);
@@ -217,7 +207,7 @@ void TestSolver::solves()
 
 // a − c = 0: no single x. The first row shows 0 س = d − b, the fraction is hidden, the result
 // box is emptied and a message says which case it is; the next solvable press shows it all.
-void TestSolver::noSingleSolution_data()
+void TestWindow::noSingleSolution_data()
 {
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QString>("dMinusB");
@@ -232,7 +222,7 @@ void TestSolver::noSingleSolution_data()
                                          << "-5" << kNoSolution << "-0.5";
 }
 
-void TestSolver::noSingleSolution()
+void TestWindow::noSingleSolution()
 {
     QFETCH(QStringList, boxes);
     QFETCH(QString, dMinusB);
@@ -283,46 +273,86 @@ void TestSolver::noSingleSolution()
     QCOMPARE(Caption("Label14"), dMinusB);
 }
 
-// A number, a difference or a quotient beyond a double stops the press with the overflow
-// message; what was written before the failing step stays.
-void TestSolver::beyondADouble_data()
+// A press that fails leaves nothing of an earlier equation on view: the result and the step
+// captions are emptied and the step display hidden while the report is up, and after it.
+void TestWindow::failedPressLeavesNoEarlierEquation_data()
 {
+    QTest::addColumn<QStringList>("earlier");
     QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("aMinusC");
     QTest::addColumn<QString>("dMinusB");
 
-    // Before each row the window holds the solution of 2س+3=س+5: 1, 2 and x = 2.
-    QTest::newRow("a number beyond a double") << QStringList{"1E400", "0", "0", "1"} << "1" << "2";
-    QTest::newRow("a − c beyond a double") << QStringList{"1.5E308", "0", "-1.5E308", "1"} << "1" << "2";
-    QTest::newRow("d − b beyond a double") << QStringList{"3", "1.7E308", "1", "-1.7E308"} << "2" << "2";
-    QTest::newRow("the quotient beyond a double") << QStringList{"1E-300", "0", "0", "1E300"} << "1E-300"
-                                                  << "1E+300";
+    const QStringList solved = {"2", "3", "1", "5"};
+    const QStringList noSolution = {"3", "1", "3", "4"};
+    QTest::newRow("a number beyond a double") << solved << QStringList{"1E400", "0", "0", "1"} << kOutOfRange << ""
+                                              << "";
+    QTest::newRow("a − c beyond a double") << solved << QStringList{"1.5E308", "0", "-1.5E308", "1"} << kOverflow
+                                           << "" << "";
+    QTest::newRow("d − b beyond a double") << solved << QStringList{"3", "1.7E308", "1", "-1.7E308"} << kOverflow
+                                           << "2" << "";
+    QTest::newRow("the quotient beyond a double, after a solution")
+        << solved << QStringList{"1E-300", "0", "0", "1E300"} << kOverflow << "1E-300" << "1E+300";
+    QTest::newRow("the quotient beyond a double, after no solution")
+        << noSolution << QStringList{"1E-300", "0", "0", "1E300"} << kOverflow << "1E-300" << "1E+300";
+    QTest::newRow("a number beyond a double, after no solution")
+        << noSolution << QStringList{"2", "1", "1", "1E309"} << kOutOfRange << "1" << "";
 }
 
-void TestSolver::beyondADouble()
+void TestWindow::failedPressLeavesNoEarlierEquation()
 {
+    QFETCH(QStringList, earlier);
     QFETCH(QStringList, boxes);
+    QFETCH(QString, message);
     QFETCH(QString, aMinusC);
     QFETCH(QString, dMinusB);
 
-    Enter({"2", "3", "1", "5"});
-    PressResult();
-    uitest::MessageRecorder messages;
+    {
+        uitest::MessageRecorder ignored;
+        Enter(earlier);
+        PressResult();
+        QVERIFY(StepDisplay() != Steps::Hidden);
+    }
+
+    // What the window shows while the report is up.
+    QStringList seen;
+    Steps stepsSeen = Steps::Shown;
+    QString onView = QStringLiteral("unset");
+    const auto captions = [this] {
+        QStringList texts = {Box("Text9").text()};
+        for (const char* name : {"Label8", "Label11", "Label14", "Label15"}) texts << Caption(name);
+        return texts.join(u'|');
+    };
+    const auto previous = runtime::SetMessagePresenter([&](const QString& text) {
+        seen << text;
+        stepsSeen = StepDisplay();
+        onView = captions();
+    });
     Enter(boxes);
     PressResult();
+    runtime::SetMessagePresenter(previous);
 
-    QCOMPARE(messages.Texts(), QStringList{kOverflow});
+    QCOMPARE(seen, QStringList{message});
+    QCOMPARE(stepsSeen, Steps::Hidden);
+    QCOMPARE(onView, "||||");
+    QCOMPARE(StepDisplay(), Steps::Hidden);
+    QCOMPARE(captions(), "||||");
     QCOMPARE(Box("Text3").text(), aMinusC);
     QCOMPARE(Box("Text8").text(), dMinusB);
-    QCOMPARE(Box("Text9").text(), "2");
-    QCOMPARE(Caption("Label8"), "1");
-    QCOMPARE(Caption("Label11"), "2");
-    QCOMPARE(StepDisplay(), Steps::Shown);
+    for (int i = 0; i < 4; ++i) QCOMPARE(Box(kBoxes[i]).text(), boxes[i]);
     QVERIFY(form->isVisible());
     QVERIFY(!runtime::ProgramHasEnded());
+
+    // The next press that solves shows it all again.
+    uitest::MessageRecorder messages;
+    Enter({"-3", "4", "-5", "-3"});
+    PressResult();
+    QVERIFY(messages.Texts().isEmpty());
+    QCOMPARE(StepDisplay(), Steps::Shown);
+    QCOMPARE(captions(), "-3.5|2|-7|-7|2");
 }
 
-void TestSolver::startsEmptyWithTheStepsHidden()
+void TestWindow::startsEmptyWithTheStepsHidden()
 {
     QCOMPARE(QApplication::focusWidget(), &Box("Text1"));
     QCOMPARE(StepDisplay(), Steps::Hidden);
@@ -333,7 +363,7 @@ void TestSolver::startsEmptyWithTheStepsHidden()
     for (const char* name : {"Label8", "Label11", "Label14", "Label15"}) QVERIFY2(Caption(name).isEmpty(), name);
     for (const char* name : {"Text3", "Text8"}) {
         QVERIFY(!Box(name).isVisible());
-        QVERIFY(!Box(name).isVisibleTo(form.get()));
+        QVERIFY(!Box(name).isVisibleTo(form));
     }
     QVERIFY(!form->DefaultButton());
     QCOMPARE(form->layoutDirection(), Qt::RightToLeft);
@@ -351,7 +381,7 @@ void TestSolver::startsEmptyWithTheStepsHidden()
     QCOMPARE(form->Get<Label>("Label7").palette().color(QPalette::Window), QColor(255, 224, 192));
 }
 
-void TestSolver::textsAreTheSystems_data()
+void TestWindow::textsAreTheSystems_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");
@@ -400,12 +430,12 @@ void TestSolver::textsAreTheSystems_data()
     row("Form2", "Label13", "نقوم بوضع -3 في المربع الأول و -4 في المربع الثاني و4 في المربع الثالث و12 في المربع الرابع");
 }
 
-void TestSolver::textsAreTheSystems()
+void TestWindow::textsAreTheSystems()
 {
     QFETCH(QString, window);
     QFETCH(QString, control);
     QFETCH(QString, text);
-    runtime::Form* owner = form.get();
+    runtime::Form* owner = form;
     if (window == QLatin1String("Form2")) {
         OpenHelp();
         owner = form->HelpWindow();
@@ -424,7 +454,7 @@ void TestSolver::textsAreTheSystems()
 
 // Read from the right: a س + b = c س + d, then a − c س = d − b, then س = the fraction, then
 // س = x; the bar lies between the numerator and the denominator.
-void TestSolver::rowsReadFromTheRight()
+void TestWindow::rowsReadFromTheRight()
 {
     Enter({"-3", "-4", "4", "12"});
     PressResult();
@@ -467,16 +497,16 @@ void TestSolver::rowsReadFromTheRight()
 }
 
 // The help texts, the note and the captions are whole in their boxes.
-void TestSolver::captionsFitTheirBoxes_data()
+void TestWindow::captionsFitTheirBoxes_data()
 {
     QTest::addColumn<QString>("window");
     for (const char* window : {"Form1", "Form2"}) QTest::newRow(window) << window;
 }
 
-void TestSolver::captionsFitTheirBoxes()
+void TestWindow::captionsFitTheirBoxes()
 {
     QFETCH(QString, window);
-    runtime::Form* owner = form.get();
+    runtime::Form* owner = form;
     if (window == QLatin1String("Form2")) {
         OpenHelp();
         owner = form->HelpWindow();
@@ -499,7 +529,7 @@ void TestSolver::captionsFitTheirBoxes()
     QCOMPARE(clipped, QStringList());
 }
 
-void TestSolver::resetAfterASolution()
+void TestWindow::resetAfterASolution()
 {
     Enter({"2", "3", "1", "5"});
     PressResult();
@@ -533,7 +563,7 @@ void TestSolver::resetAfterASolution()
     QCOMPARE(StepDisplay(), Steps::Hidden);
 }
 
-void TestSolver::resetInAFreshWindowChangesNothing()
+void TestWindow::resetInAFreshWindowChangesNothing()
 {
     const auto state = [this] {
         QStringList s;
@@ -553,7 +583,7 @@ void TestSolver::resetInAFreshWindowChangesNothing()
     QVERIFY(!form->HelpWindow());
 }
 
-void TestSolver::helpAndBackKeepEverything()
+void TestWindow::helpAndBackKeepEverything()
 {
     uitest::MessageRecorder messages;
     Enter({"-3", "-4", "4", "12"});
@@ -578,7 +608,7 @@ void TestSolver::helpAndBackKeepEverything()
         if (visit == 1) {
             // Enter on the focused return button presses it.
             uitest::Press(QApplication::focusWidget(), Qt::Key_Return);
-            QVERIFY(uitest::ShowAndActivate(form.get()));
+            QVERIFY(uitest::ShowAndActivate(form));
         } else {
             ReturnFromHelp();
         }
@@ -598,7 +628,7 @@ void TestSolver::helpAndBackKeepEverything()
     QVERIFY(messages.Texts().isEmpty());
 }
 
-void TestSolver::resultBoxIsOverwrittenAndReset()
+void TestWindow::resultBoxIsOverwrittenAndReset()
 {
     TextBox& result = Box("Text9");
     QTest::mouseClick(&result, Qt::LeftButton);
@@ -618,7 +648,7 @@ void TestSolver::resultBoxIsOverwrittenAndReset()
     QCOMPARE(result.text(), QString());
 }
 
-void TestSolver::tabOrderFromText1()
+void TestWindow::tabOrderFromText1()
 {
     QStringList visited;
     for (int i = 0; i < 10; ++i) {
@@ -639,7 +669,7 @@ void TestSolver::tabOrderFromText1()
     }
 }
 
-void TestSolver::enterPressesOnlyAFocusedButton()
+void TestWindow::enterPressesOnlyAFocusedButton()
 {
     Enter({"2", "3", "1", "5"});
     uitest::Press(&Box("Text7"), Qt::Key_Return);
@@ -660,7 +690,7 @@ void TestSolver::enterPressesOnlyAFocusedButton()
     QVERIFY(form->isVisible());
 }
 
-void TestSolver::exitEndsTheProgram()
+void TestWindow::exitEndsTheProgram()
 {
     OpenHelp();
     ReturnFromHelp();
@@ -674,7 +704,7 @@ void TestSolver::exitEndsTheProgram()
     QCOMPARE(Box("Text9").text(), QString());
 }
 
-void TestSolver::closingTheHelpWindowLeadsBack()
+void TestWindow::closingTheHelpWindowLeadsBack()
 {
     Enter({"5", "-5", "3", "4"});
     PressResult();
@@ -683,7 +713,7 @@ void TestSolver::closingTheHelpWindowLeadsBack()
         solver::Form2* help = form->HelpWindow();
         help->windowHandle()->close();
         QVERIFY(!runtime::ProgramHasEnded());
-        QVERIFY(uitest::ShowAndActivate(form.get()));
+        QVERIFY(uitest::ShowAndActivate(form));
         QVERIFY(form->isVisible());
         QVERIFY(!help->isVisible());
         QCOMPARE(form->HelpWindow(), help);
@@ -692,14 +722,14 @@ void TestSolver::closingTheHelpWindowLeadsBack()
     QCOMPARE(HelpWindowsAlive(), 1);
 }
 
-void TestSolver::closingTheSolverWindowEndsTheProgram_data()
+void TestWindow::closingTheSolverWindowEndsTheProgram_data()
 {
     QTest::addColumn<bool>("helpLoaded");
     QTest::newRow("help never opened") << false;
     QTest::newRow("help loaded and hidden") << true;
 }
 
-void TestSolver::closingTheSolverWindowEndsTheProgram()
+void TestWindow::closingTheSolverWindowEndsTheProgram()
 {
     QFETCH(bool, helpLoaded);
     if (helpLoaded) {
@@ -713,92 +743,135 @@ void TestSolver::closingTheSolverWindowEndsTheProgram()
 }
 
 // Random user actions; after every one the window must hold together.
-void TestSolver::randomWalk()
+void TestWindow::randomWalk()
 {
     const QStringList tokens = {"2",  "-3", "0",   "",     QStringLiteral("صفر"), QStringLiteral("٣"),
                                 "7",  "1.5", "-0.25", "1E3", QStringLiteral("-4س"), " 5",
-                                "12", "-7", "x",   "0.1"};
-    QRandomGenerator random(20240607);
+                                "12", "-7", "x",   "0.1",  "1E400"};
     uitest::MessageRecorder messages;
+    // What the walk expects of the window, kept up by the actions.
     QStringList typed = {"", "", "", ""};
     Steps expected = Steps::Hidden;
     solver::Form2* help = nullptr;
+    bool pressed = false;
+    QString actionFault;
 
-    for (int step = 0; step < 300; ++step) {
-        const int action = random.bounded(10);
-        QString did;
+    const auto start = [&] {
         messages.Clear();
-        bool pressed = false;
-        if (action < 4) {
-            const int i = random.bounded(4);
-            const QString token = tokens[random.bounded(tokens.size())];
-            TextBox& box = Box(kBoxes[i]);
-            QTest::mouseClick(&box, Qt::LeftButton);
-            uitest::Retype(&box, token);
-            typed[i] = token;
-            did = QStringLiteral("type '%1' into %2").arg(token, kBoxes[i]);
-        } else if (action == 4) {
-            QTest::mouseClick(&Box("Text9"), Qt::LeftButton);
-            uitest::Type(&Box("Text9"), "9");
-            did = QStringLiteral("type into the result box");
-        } else if (action < 7) {
-            auto& result = form->Get<CommandButton>("Command1");
-            if (random.bounded(2)) {
-                uitest::Click(&result);
-            } else {
-                result.setFocus();
-                uitest::Press(&result, Qt::Key_Return);
-            }
-            pressed = true;
-            did = QStringLiteral("press result");
-        } else if (action == 7) {
-            uitest::Click(&form->Get<CommandButton>("Command4"));
-            typed = {"", "", "", ""};
-            expected = Steps::Hidden;
-            did = QStringLiteral("reset");
-        } else {
-            uitest::Click(&form->Get<CommandButton>("Command3"));
-            if (!help) help = form->HelpWindow();
-            QCOMPARE(form->HelpWindow(), help);
-            QVERIFY(help->isVisible() && !form->isVisible());
-            if (action == 8)
-                uitest::Click(&help->Get<CommandButton>("Command1"));
-            else
-                help->windowHandle()->close();
-            did = action == 8 ? QStringLiteral("help and back") : QStringLiteral("help and close it");
+        pressed = false;
+    };
+    const auto visitHelp = [&](bool closeIt) {
+        start();
+        uitest::Click(&form->Get<CommandButton>("Command3"));
+        if (!help) help = form->HelpWindow();
+        if (form->HelpWindow() != help || !help->isVisible() || form->isVisible())
+            actionFault = QStringLiteral("the help window is not on view alone");
+        if (closeIt)
+            help->windowHandle()->close();
+        else
+            uitest::Click(&help->Get<CommandButton>("Command1"));
+        return QString();
+    };
+
+    const QList<uitest::WalkAction> actions = {
+        {QStringLiteral("type a coefficient"), 4,
+         [&](QRandomGenerator& random) {
+             start();
+             const int i = int(random.bounded(4));
+             const QString token = tokens[random.bounded(tokens.size())];
+             TextBox& box = Box(kBoxes[i]);
+             QTest::mouseClick(&box, Qt::LeftButton);
+             uitest::Retype(&box, token);
+             typed[i] = token;
+             return QStringLiteral("'%1' into %2").arg(token, kBoxes[i]);
+         }},
+        {QStringLiteral("type into the result box"), 1,
+         [&](QRandomGenerator&) {
+             start();
+             QTest::mouseClick(&Box("Text9"), Qt::LeftButton);
+             uitest::Type(&Box("Text9"), "9");
+             return QString();
+         }},
+        {QStringLiteral("press result"), 2,
+         [&](QRandomGenerator& random) {
+             start();
+             auto& result = form->Get<CommandButton>("Command1");
+             const bool byMouse = random.bounded(2) != 0;
+             if (byMouse) {
+                 uitest::Click(&result);
+             } else {
+                 result.setFocus();
+                 uitest::Press(&result, Qt::Key_Return);
+             }
+             pressed = true;
+             return byMouse ? QStringLiteral("click") : QStringLiteral("Enter");
+         }},
+        {QStringLiteral("reset"), 1,
+         [&](QRandomGenerator&) {
+             start();
+             uitest::Click(&form->Get<CommandButton>("Command4"));
+             typed = {"", "", "", ""};
+             expected = Steps::Hidden;
+             return QString();
+         }},
+        {QStringLiteral("help and back"), 1, [&](QRandomGenerator&) { return visitHelp(false); }},
+        {QStringLiteral("help and close it"), 1, [&](QRandomGenerator&) { return visitHelp(true); }},
+    };
+
+    const auto readable = [](const QString& text) {
+        try {
+            runtime::LeadingNumber(text);
+            return true;
+        } catch (const runtime::Failure&) {
+            return false;
         }
-        const QByteArray where = QStringLiteral("step %1: %2").arg(step).arg(did).toUtf8();
+    };
 
+    const auto invariant = [&]() -> QString {
+        if (!actionFault.isEmpty()) return actionFault;
         // Exactly one window on screen.
-        QVERIFY2(form->isVisible() != (help && help->isVisible()), where);
-        QVERIFY2(!runtime::ProgramHasEnded(), where);
-        QVERIFY2(HelpWindowsAlive() == (help ? 1 : 0), where);
-        for (int i = 0; i < 4; ++i) QVERIFY2(Box(kBoxes[i]).text() == typed[i], where);
+        if (form->isVisible() == (help && help->isVisible())) return QStringLiteral("not exactly one window on view");
+        if (runtime::ProgramHasEnded()) return QStringLiteral("the program ended");
+        if (HelpWindowsAlive() != (help ? 1 : 0)) return QStringLiteral("help windows: %1").arg(HelpWindowsAlive());
+        for (int i = 0; i < 4; ++i)
+            if (Box(kBoxes[i]).text() != typed[i]) return QStringLiteral("%1 changed").arg(kBoxes[i]);
 
-        if (pressed) {
+        if (pressed && !std::all_of(typed.cbegin(), typed.cend(), readable)) {
+            expected = Steps::Hidden;
+            if (messages.Texts() != QStringList{kOutOfRange}) return QStringLiteral("no report of the typed number");
+            if (!Box("Text9").text().isEmpty() || !Caption("Label8").isEmpty() || !Caption("Label14").isEmpty())
+                return QStringLiteral("an earlier equation stays on view");
+        } else if (pressed) {
             const double q = runtime::LeadingNumber(Box("Text3").text());
             const double p = runtime::LeadingNumber(Box("Text8").text());
             const double a = runtime::LeadingNumber(typed[0]);
             const double c = runtime::LeadingNumber(typed[2]);
-            QVERIFY2(std::abs(q - (a - c)) <= 1e-12 * std::max(1.0, std::abs(a - c)), where);
-            QVERIFY2(Caption("Label8") == Box("Text3").text() && Caption("Label15") == Box("Text3").text(), where);
-            QVERIFY2(Caption("Label11") == Box("Text8").text() && Caption("Label14") == Box("Text8").text(), where);
+            if (std::abs(q - (a - c)) > 1e-12 * std::max(1.0, std::abs(a - c))) return QStringLiteral("a − c is wrong");
+            if (Caption("Label8") != Box("Text3").text() || Caption("Label15") != Box("Text3").text())
+                return QStringLiteral("the captions of a − c differ from its work box");
+            if (Caption("Label11") != Box("Text8").text() || Caption("Label14") != Box("Text8").text())
+                return QStringLiteral("the captions of d − b differ from its work box");
             if (q == 0.0) {
                 expected = Steps::FirstRowOnly;
-                QVERIFY2(Box("Text9").text().isEmpty(), where);
-                QVERIFY2(messages.Texts() == QStringList{p == 0.0 ? kEveryNumber : kNoSolution}, where);
+                if (!Box("Text9").text().isEmpty()) return QStringLiteral("a result for a − c = 0");
+                if (messages.Texts() != QStringList{p == 0.0 ? kEveryNumber : kNoSolution})
+                    return QStringLiteral("the wrong message for a − c = 0");
             } else {
                 expected = Steps::Shown;
                 const double x = runtime::LeadingNumber(Box("Text9").text());
-                QVERIFY2(std::abs(x * q - p) <= 1e-12 * std::max(1.0, std::abs(p)), where);
-                QVERIFY2(messages.Texts().isEmpty(), where);
+                if (std::abs(x * q - p) > 1e-12 * std::max(1.0, std::abs(p))) return QStringLiteral("x is wrong");
+                if (!messages.Texts().isEmpty()) return QStringLiteral("a message for a solution");
             }
-        } else {
-            QVERIFY2(messages.Texts().isEmpty(), where);
+        } else if (!messages.Texts().isEmpty()) {
+            return QStringLiteral("a message without a press");
         }
-        QVERIFY2(StepDisplay() == expected, where + " expected " + Name(expected).toUtf8());
-    }
+        if (StepDisplay() != expected) return QStringLiteral("the step display is not ") + Name(expected);
+        return QString();
+    };
+
+    const QString broken = uitest::RandomWalk(20240607, 300, actions, invariant);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken));
 }
 
-QTEST_MAIN(TestSolver)
-#include "tst_solver.moc"
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
