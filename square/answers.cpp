@@ -1,7 +1,8 @@
-#include "square/quantities.h"
+#include "square/answers.h"
 
-#include "runtime/form.h"
 #include "runtime/numerictext.h"
+
+#include <stdexcept>
 
 namespace square {
 
@@ -20,40 +21,51 @@ double PerimeterFromArea(double x) { return Multiply(Power(x, 0.5), 4.0); }
 double AreaFromSide(double x) { return Power(x, 2.0); }
 double AreaFromPerimeter(double x) { return Power(Divide(x, 4.0), 2.0); }
 
-struct Given {
-    const char* box;
-    const char* input;
-    double (*answer)(double);
+const Fallback kFallbacks[] = {
+    {Quantity::Side, {{Quantity::Perimeter, SideFromPerimeter, 1}, {Quantity::Area, SideFromArea, 0}}},
+    {Quantity::Perimeter, {{Quantity::Side, PerimeterFromSide, 0}, {Quantity::Area, PerimeterFromArea, 1}}},
+    {Quantity::Area, {{Quantity::Side, AreaFromSide, 0}, {Quantity::Perimeter, AreaFromPerimeter, 1}}},
 };
 
-struct Required {
-    const char* box;
-    Given givens[2];  // in the order they are tried; the required quantity's own given is not among them
-};
-
-const Required kRequired[] = {
-    {"Check5", {{"Check3", "Text3", SideFromPerimeter}, {"Check4", "Text4", SideFromArea}}},
-    {"Check6", {{"Check1", "Text1", PerimeterFromSide}, {"Check4", "Text4", PerimeterFromArea}}},
-    {"Check7", {{"Check1", "Text1", AreaFromSide}, {"Check3", "Text3", AreaFromPerimeter}}},
-};
-
-bool Ticked(const runtime::Form& form, const char* box) { return form.Get<runtime::CheckBox>(box).Value() == 1; }
+const Relation* FirstTicked(Quantity required, const PerQuantity<bool>& givens, Order order)
+{
+    const Fallback& fallback = FallbackOf(required);
+    for (int rank = 0; rank < 2; ++rank) {
+        for (const Relation& relation : fallback.relations) {
+            const int place = order == Order::Answer ? int(&relation - fallback.relations) : relation.captionRank;
+            if (place == rank && Of(givens, relation.given)) return &relation;
+        }
+    }
+    return nullptr;
+}
 
 }  // namespace
 
-void Command1_Click(const runtime::Form& form)
+const Fallback& FallbackOf(Quantity required)
 {
-    for (const Required& required : kRequired) {
-        if (!Ticked(form, required.box)) continue;
-        for (const Given& given : required.givens) {
-            if (!Ticked(form, given.box)) continue;
-            const double x = runtime::LeadingNumber(form.Get<runtime::TextBox>(given.input).text());
-            const double answer = given.answer(x);
-            form.Get<runtime::TextBox>("Text5").setText(runtime::DoubleToText(answer));
-            return;
-        }
-        return;  // only the first ticked required box is answered
+    for (const Fallback& fallback : kFallbacks)
+        if (fallback.required == required) return fallback;
+    throw std::logic_error("a quantity of the square without answers");
+}
+
+std::optional<Quantity> FirstTickedGiven(Quantity required, const PerQuantity<bool>& givens, Order order)
+{
+    if (const Relation* relation = FirstTicked(required, givens, order)) return relation->given;
+    return std::nullopt;
+}
+
+std::optional<QString> AnswerText(const PerQuantity<bool>& required, const PerQuantity<bool>& givens,
+                                  const PerQuantity<QString>& inputs)
+{
+    for (const Quantity quantity : kQuantities) {
+        if (!Of(required, quantity)) continue;
+        // Only the first ticked required quantity is answered, or none.
+        const Relation* relation = FirstTicked(quantity, givens, Order::Answer);
+        if (!relation) return std::nullopt;
+        const double x = runtime::LeadingNumber(Of(inputs, relation->given));
+        return runtime::DoubleToText(relation->answer(x));
     }
+    return std::nullopt;
 }
 
 }  // namespace square

@@ -1,16 +1,57 @@
 #pragma once
 
-// The result handler: one answer about a square from the ticked required and given boxes.
+// The answers about a square: which required quantity is answered from which given, by which
+// relation, and in which order each required quantity falls back on its givens. No window is
+// involved; the window maps each quantity to its boxes and each pair to its formula caption.
 
-namespace runtime {
-class Form;
-}
+#include <QString>
+#include <array>
+#include <optional>
 
 namespace square {
 
-// The Click of Command1 on the square window. Writes the answer into Text5, or nothing when no
-// required box or none of its usable givens is ticked. A failing step (the root of a negative
-// area, an answer beyond a double) leaves Text5 as it was.
-void Command1_Click(const runtime::Form& form);
+// In the order the result button looks at the required boxes.
+enum class Quantity { Side, Perimeter, Area };
+inline constexpr Quantity kQuantities[] = {Quantity::Side, Quantity::Perimeter, Quantity::Area};
+
+// Something per quantity, indexed by Quantity: which boxes are ticked, what the inputs hold.
+template <class T>
+using PerQuantity = std::array<T, 3>;
+
+template <class T>
+const T& Of(const PerQuantity<T>& values, Quantity quantity)
+{
+    return values[size_t(quantity)];
+}
+
+// The required quantity from one given x.
+struct Relation {
+    Quantity given;
+    double (*answer)(double x);
+    // The formula caption's order differs from the answer's for the side: the caption prefers
+    // the area, the answer the perimeter. 0: the caption looks at this given first.
+    int captionRank;
+};
+
+struct Fallback {
+    Quantity required;
+    // Its two usable givens, in the order the answer looks at them; its own given is never one.
+    Relation relations[2];
+};
+
+const Fallback& FallbackOf(Quantity required);
+
+enum class Order { Answer, Caption };
+
+// The first of the required quantity's usable givens that is ticked, in the order given; none
+// when neither is.
+std::optional<Quantity> FirstTickedGiven(Quantity required, const PerQuantity<bool>& givens, Order order);
+
+// What the result button writes: the answer to the first ticked required quantity from the
+// first of its ticked usable givens, read from that given's input; none when there is no such
+// pair. A failing step (the root of a negative area, an answer beyond a double) throws
+// runtime::Failure.
+std::optional<QString> AnswerText(const PerQuantity<bool>& required, const PerQuantity<bool>& givens,
+                                  const PerQuantity<QString>& inputs);
 
 }  // namespace square

@@ -1,9 +1,10 @@
 #include "square/form1.h"
 
+#include "runtime/controls.h"
 #include "runtime/program.h"
-#include "square/quantities.h"
 
 #include <QFontMetrics>
+#include <stdexcept>
 
 namespace square {
 
@@ -107,19 +108,50 @@ void FitOnOneLine(QLabel& label)
     label.setFont(font);
 }
 
-}  // namespace
-
-// For each required box: its own given, the other givens in the order tried with the formula
-// caption each shows, and the captions it hides when it is cleared.
-struct Form1::RequiredBox {
-    const char* box;
-    const char* own;
-    struct Other {
-        const char* given;
-        const char* label;
-    } others[2];
-    const char* reset[6];  // unused places are null
+// Each quantity's boxes: the given box with its input, and the required box with the formula
+// captions it hides when it is cleared (unused places are null).
+struct QuantityBoxes {
+    Quantity quantity;
+    const char* given;
+    const char* input;
+    const char* required;
+    const char* reset[6];
 };
+
+const QuantityBoxes kQuantityBoxes[] = {
+    {Quantity::Side, "Check1", "Text1", "Check5", {"Label3", "Label4", "Label5", "Label6"}},
+    {Quantity::Perimeter, "Check3", "Text3", "Check6", {"Label3", "Label4", "Label5", "Label6"}},
+    {Quantity::Area, "Check4", "Text4", "Check7", {"Label3", "Label4", "Label5", "Label6", "Label7", "Label8"}},
+};
+
+const QuantityBoxes& BoxesOf(Quantity quantity)
+{
+    for (const QuantityBoxes& boxes : kQuantityBoxes)
+        if (boxes.quantity == quantity) return boxes;
+    throw std::logic_error("a quantity without boxes");
+}
+
+// The caption that states the formula of each pair of required and given quantity.
+struct Formula {
+    Quantity required;
+    Quantity given;
+    const char* caption;
+};
+
+const Formula kFormulas[] = {
+    {Quantity::Side, Quantity::Area, "Label3"},      {Quantity::Side, Quantity::Perimeter, "Label4"},
+    {Quantity::Perimeter, Quantity::Side, "Label5"}, {Quantity::Perimeter, Quantity::Area, "Label6"},
+    {Quantity::Area, Quantity::Side, "Label7"},      {Quantity::Area, Quantity::Perimeter, "Label8"},
+};
+
+const char* FormulaCaption(Quantity required, Quantity given)
+{
+    for (const Formula& formula : kFormulas)
+        if (formula.required == required && formula.given == given) return formula.caption;
+    throw std::logic_error("a pair of quantities without a formula");
+}
+
+}  // namespace
 
 QString Form1::MissingGivensMessage() { return QStringLiteral("أدخل قيم المعطيات أولاً"); }
 
@@ -127,51 +159,65 @@ Form1::Form1(QWidget* parent) : runtime::Form(kWindow, kControls, parent)
 {
     FitOnOneLine(Get<QLabel>("Label9"));
 
-    static const RequiredBox kRequiredBoxes[] = {
-        {"Check5", "Check1", {{"Check4", "Label3"}, {"Check3", "Label4"}}, {"Label3", "Label4", "Label5", "Label6"}},
-        {"Check6", "Check3", {{"Check1", "Label5"}, {"Check4", "Label6"}}, {"Label3", "Label4", "Label5", "Label6"}},
-        {"Check7", "Check4", {{"Check1", "Label7"}, {"Check3", "Label8"}},
-         {"Label3", "Label4", "Label5", "Label6", "Label7", "Label8"}},
-    };
-
-    OnClick("Check1", [this] { Given_Click("Check1", "Text1"); });
-    OnClick("Check3", [this] { Given_Click("Check3", "Text3"); });
-    OnClick("Check4", [this] { Given_Click("Check4", "Text4"); });
-    for (const RequiredBox& required : kRequiredBoxes)
-        OnClick(required.box, [this, &required] { Required_Click(required); });
-    OnClick("Command1", [this] { Command1_Click(*this); });
+    for (const QuantityBoxes& boxes : kQuantityBoxes) {
+        OnClick(boxes.given, [this, &boxes] { Given_Click(boxes.quantity); });
+        OnClick(boxes.required, [this, &boxes] { Required_Click(boxes.quantity); });
+    }
+    OnClick("Command1", [this] { Command1_Click(); });
     OnClick("Command2", [] { runtime::EndProgram(); });
 }
 
-void Form1::Given_Click(const char* box, const char* input)
+PerQuantity<bool> Form1::TickedGivens() const
 {
-    Get(input).setVisible(Get<runtime::CheckBox>(box).Value() == 1);
+    PerQuantity<bool> ticked{};
+    for (const QuantityBoxes& boxes : kQuantityBoxes)
+        ticked[size_t(boxes.quantity)] = Get<runtime::CheckBox>(boxes.given).Value() == 1;
+    return ticked;
 }
 
-void Form1::Required_Click(const RequiredBox& required)
+PerQuantity<bool> Form1::TickedRequired() const
 {
-    auto& box = Get<runtime::CheckBox>(required.box);
-    auto& own = Get<runtime::CheckBox>(required.own);
-    const auto ticked = [this](const char* name) { return Get<runtime::CheckBox>(name).Value() == 1; };
+    PerQuantity<bool> ticked{};
+    for (const QuantityBoxes& boxes : kQuantityBoxes)
+        ticked[size_t(boxes.quantity)] = Get<runtime::CheckBox>(boxes.required).Value() == 1;
+    return ticked;
+}
+
+void Form1::Given_Click(Quantity given)
+{
+    const QuantityBoxes& boxes = BoxesOf(given);
+    Get(boxes.input).setVisible(Get<runtime::CheckBox>(boxes.given).Value() == 1);
+}
+
+void Form1::Required_Click(Quantity required)
+{
+    const QuantityBoxes& boxes = BoxesOf(required);
+    auto& box = Get<runtime::CheckBox>(boxes.required);
+    auto& own = Get<runtime::CheckBox>(boxes.given);
 
     own.setEnabled(false);
-    if (!ticked(required.others[0].given) && !ticked(required.others[1].given)) {
+    if (!FirstTickedGiven(required, TickedGivens(), Order::Caption)) {
         runtime::ShowMessage(MissingGivensMessage());
         // Clearing a ticked box runs this handler again, nested, before going on here.
         box.SetValue(0);
     }
     if (box.Value() == 1) {
-        for (const auto& other : required.others) {
-            if (ticked(other.given)) {
-                Get(other.label).setVisible(true);
-                break;
-            }
-        }
+        if (const auto given = FirstTickedGiven(required, TickedGivens(), Order::Caption))
+            Get(FormulaCaption(required, *given)).setVisible(true);
     } else {
         own.setEnabled(true);
-        for (const char* label : required.reset)
+        for (const char* label : boxes.reset)
             if (label) Get(label).setVisible(false);
     }
+}
+
+void Form1::Command1_Click()
+{
+    PerQuantity<QString> inputs;
+    for (const QuantityBoxes& boxes : kQuantityBoxes)
+        inputs[size_t(boxes.quantity)] = Get<runtime::TextBox>(boxes.input).text();
+    if (const auto answer = AnswerText(TickedRequired(), TickedGivens(), inputs))
+        Get<runtime::TextBox>("Text5").setText(*answer);
 }
 
 }  // namespace square

@@ -3,6 +3,8 @@
 // The square window: the given and required check boxes, the input boxes of the givens, the
 // formula captions and the answer box.
 
+#include "square/answers.h"
+
 #include "runtime/form.h"
 
 namespace square {
@@ -15,10 +17,12 @@ public:
     static QString MissingGivensMessage();
 
 private:
-    struct RequiredBox;
+    void Given_Click(Quantity given);
+    void Required_Click(Quantity required);
+    void Command1_Click();  // the answer
 
-    void Given_Click(const char* box, const char* input);
-    void Required_Click(const RequiredBox& required);
+    PerQuantity<bool> TickedGivens() const;
+    PerQuantity<bool> TickedRequired() const;
 };
 
 }  // namespace square
