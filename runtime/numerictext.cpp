@@ -208,6 +208,16 @@ double LeadingNumber(const QString& text)
     return ToDouble(d);
 }
 
+double LeadingInput(const QString& text)
+{
+    try {
+        return LeadingNumber(text);
+    } catch (const Failure& failure) {
+        if (failure.kind() == FailureKind::Overflow) throw Failure(FailureKind::OutOfRange);
+        throw;
+    }
+}
+
 double TextToDouble(const QString& text) { return ToDouble(ParseWhole(text)); }
 
 QString DoubleToText(double value)

@@ -17,6 +17,10 @@ bool TextEquals(const QString& a, const QString& b);
 // The number at the start of the text, after leading spaces and tabs; 0 when there is none.
 double LeadingNumber(const QString& text);
 
+// LeadingNumber of a number the user typed: one beyond the range of a double is the input's
+// fault (OutOfRange), not a result too large.
+double LeadingInput(const QString& text);
+
 // The whole text, spaces around it aside, must be one number.
 double TextToDouble(const QString& text);
 

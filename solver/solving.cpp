@@ -7,31 +7,17 @@ namespace solver {
 using runtime::DoubleToText;
 using runtime::LeadingNumber;
 
-namespace {
-
-// A typed number beyond the range of a double is the input's fault, not a result too large.
-double Coefficient(const QString& text)
-{
-    try {
-        return LeadingNumber(text);
-    } catch (const runtime::Failure& failure) {
-        if (failure.kind() == runtime::FailureKind::Overflow) throw runtime::Failure(runtime::FailureKind::OutOfRange);
-        throw;
-    }
-}
-
-}  // namespace
-
 Solution Solve(const QString& aText, const QString& bText, const QString& cText, const QString& dText)
 {
     Solution solution;
     try {
-        const double a = Coefficient(aText);
-        const double c = Coefficient(cText);
+        // A typed number beyond the range of a double is the input's fault, not a result too large.
+        const double a = runtime::LeadingInput(aText);
+        const double c = runtime::LeadingInput(cText);
         solution.aMinusC = DoubleToText(runtime::Subtract(a, c));
 
-        const double d = Coefficient(dText);
-        const double b = Coefficient(bText);
+        const double d = runtime::LeadingInput(dText);
+        const double b = runtime::LeadingInput(bText);
         solution.dMinusB = DoubleToText(runtime::Subtract(d, b));
 
         // The division takes the differences as they were written, not as they were computed.

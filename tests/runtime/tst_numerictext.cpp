@@ -45,6 +45,8 @@ class TestNumericText : public QObject {
 private slots:
     void leadingNumber_data();
     void leadingNumber();
+    void leadingInput_data() { leadingNumber_data(); }
+    void leadingInput();
     void textToDouble_data();
     void textToDouble();
     void doubleToText_data();
@@ -121,6 +123,18 @@ void TestNumericText::leadingNumber()
     QFETCH(std::optional<FailureKind>, failure);
     double value = -1;
     QCOMPARE(FailureOf([&] { value = runtime::LeadingNumber(text); }), failure);
+    if (!failure) CompareBits(value, expected);
+}
+
+// The same texts, typed by a user: beyond a double is the input's fault.
+void TestNumericText::leadingInput()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+    QFETCH(std::optional<FailureKind>, failure);
+    if (failure == FailureKind::Overflow) failure = FailureKind::OutOfRange;
+    double value = -1;
+    QCOMPARE(FailureOf([&] { value = runtime::LeadingInput(text); }), failure);
     if (!failure) CompareBits(value, expected);
 }
 
