@@ -62,7 +62,7 @@ std::optional<QString> AnswerText(const PerQuantity<bool>& required, const PerQu
         // Only the first ticked required quantity is answered, or none.
         const Relation* relation = FirstTicked(quantity, givens, Order::Answer);
         if (!relation) return std::nullopt;
-        const double x = runtime::LeadingNumber(Of(inputs, relation->given));
+        const double x = runtime::LeadingInput(Of(inputs, relation->given));
         return runtime::DoubleToText(relation->answer(x));
     }
     return std::nullopt;

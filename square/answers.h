@@ -49,8 +49,8 @@ std::optional<Quantity> FirstTickedGiven(Quantity required, const PerQuantity<bo
 
 // What the result button writes: the answer to the first ticked required quantity from the
 // first of its ticked usable givens, read from that given's input; none when there is no such
-// pair. A failing step (the root of a negative area, an answer beyond a double) throws
-// runtime::Failure.
+// pair. A failing step (a given typed beyond a double, the root of a negative area, an answer
+// beyond a double) throws runtime::Failure.
 std::optional<QString> AnswerText(const PerQuantity<bool>& required, const PerQuantity<bool>& givens,
                                   const PerQuantity<QString>& inputs);
 

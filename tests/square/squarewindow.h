@@ -16,6 +16,7 @@ namespace squaretest {
 inline const QString kMissingGivens = QStringLiteral("أدخل قيم المعطيات أولاً");
 inline const QString kNegativeRoot = QStringLiteral("لا يمكن حساب الجذر التربيعي لعدد سالب");
 inline const QString kOverflow = QStringLiteral("الناتج أكبر من أن يُحسب");
+inline const QString kOutOfRange = QStringLiteral("العدد خارج المدى المسموح به");
 
 inline const char* const kGivens[] = {"Check1", "Check3", "Check4"};
 inline const char* const kRequired[] = {"Check5", "Check6", "Check7"};

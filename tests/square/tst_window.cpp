@@ -3,6 +3,8 @@
 
 #include "runtime/program.h"
 #include "squarewindow.h"
+#include "support/openwindow.h"
+#include "support/randomwalk.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -11,7 +13,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
@@ -33,6 +34,8 @@ private slots:
     void icon_data();
     void icon();
 
+    void resultButton_data();
+    void resultButton();
     void givenBoxShowsItsInput();
     void requiredBox_data();
     void requiredBox();
@@ -50,20 +53,24 @@ private:
     QStringList Shown() const;
     QStringList Disabled() const;
 
-    std::unique_ptr<square::Form1> form;
+    std::unique_ptr<uitest::OpenWindow<square::Form1>> window;
+    square::Form1* form = nullptr;
 };
 
 void TestWindow::initTestCase() { runtime::StartProgram({QStringLiteral("Brunthe"), QString()}); }
 
 void TestWindow::init()
 {
-    runtime::ResetProgramEndedForTesting();
-    form = std::make_unique<square::Form1>();
-    form->Show();
-    QVERIFY(uitest::ShowAndActivate(form.get()));
+    window = std::make_unique<uitest::OpenWindow<square::Form1>>();
+    form = &window->Form();
+    QVERIFY(window->Opened());
 }
 
-void TestWindow::cleanup() { form.reset(); }
+void TestWindow::cleanup()
+{
+    form = nullptr;
+    window.reset();
+}
 
 // The formula caption seen where the six lie stacked, or "" where none is.
 QString TestWindow::SeenOnTop() const
@@ -117,7 +124,7 @@ void TestWindow::opensAsLaidOut()
     QCOMPARE(form->Get("Check7").parentWidget(), &form->Get("Frame1"));
     QCOMPARE(form->Get("Check7").geometry(), QRect(136, 128, 65, 25));
     QCOMPARE(form->Get("Text5").geometry(), QRect(64, 216, 137, 33));
-    QCOMPARE(form->Get("Label9").parentWidget(), form.get());
+    QCOMPARE(form->Get("Label9").parentWidget(), form);
 
     // The focus starts on the first tab stop that is on view: the text boxes are hidden.
     QCOMPARE(QApplication::focusWidget(), &form->Get("Check7"));
@@ -229,6 +236,74 @@ void TestWindow::icon()
         }
     }
     QVERIFY(yellowLeft < sheetLeft && yellowRight > sheetLeft);
+}
+
+namespace {
+
+// What Text5 holds before the steps; the user may type into it.
+const QString kEarlier = QStringLiteral("سابق");
+
+}  // namespace
+
+// What the result button writes, and reports, after the clicks and typing before it; the table
+// of answers is the answers' own test.
+void TestWindow::resultButton_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("text5");
+    QTest::addColumn<QStringList>("messages");
+    const QStringList none;
+
+    QTest::newRow("side from the perimeter") << QStringList{"Check3", "Text3=10", "Check5", "Command1"} << "2.5" << none;
+    QTest::newRow("perimeter and area given: from the perimeter")
+        << QStringList{"Check3", "Text3=10", "Check4", "Text4=100", "Check5", "Command1"} << "2.5" << none;
+    QTest::newRow("a cleared given no longer counts")
+        << QStringList{"Check3", "Text3=10", "Check4", "Text4=16", "Check5", "Check3", "Command1"} << "4" << none;
+    QTest::newRow("each press answers anew")
+        << QStringList{"Check1", "Text1=3", "Check6", "Command1", "Text1=5", "Command1"} << "20" << none;
+
+    // Nothing is written: the earlier text stays.
+    QTest::newRow("area required, only its own given")
+        << QStringList{"Check4", "Check1", "Text4=16", "Check7", "Check1", "Command1"} << kEarlier << none;
+    QTest::newRow("no required box") << QStringList{"Check1", "Text1=3", "Command1"} << kEarlier << none;
+    QTest::newRow("required box cleared again")
+        << QStringList{"Check1", "Text1=3", "Check6", "Check6", "Command1"} << kEarlier << none;
+    QTest::newRow("the last answer stays")
+        << QStringList{"Check1", "Text1=3", "Check6", "Command1", "Check6", "Command1"} << "12" << none;
+
+    // A failing step is reported and Text5 keeps its text.
+    QTest::newRow("negative area, side") << QStringList{"Check4", "Text4=-4", "Check5", "Command1"} << kEarlier
+                                         << QStringList{kNegativeRoot};
+    QTest::newRow("negative area keeps the last answer")
+        << QStringList{"Check4", "Text4=9", "Check5", "Command1", "Text4=-4", "Command1"} << "3"
+        << QStringList{kNegativeRoot};
+    QTest::newRow("after a failure the next press answers")
+        << QStringList{"Check4", "Text4=-4", "Check5", "Command1", "Text4=0.25", "Command1"} << "0.5"
+        << QStringList{kNegativeRoot};
+    QTest::newRow("square beyond a double") << QStringList{"Check1", "Text1=1e200", "Check7", "Command1"} << kEarlier
+                                            << QStringList{kOverflow};
+    QTest::newRow("given beyond a double") << QStringList{"Check3", "Text3=1e999", "Check5", "Command1"} << kEarlier
+                                           << QStringList{kOutOfRange};
+}
+
+void TestWindow::resultButton()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, text5);
+    QFETCH(QStringList, messages);
+
+    uitest::MessageRecorder recorder;
+    const QString typed = Do(*form, {QStringLiteral("Text5=") + kEarlier});
+    QVERIFY2(typed.isEmpty(), qPrintable(typed));
+    const QString done = Do(*form, steps);
+    QVERIFY2(done.isEmpty(), qPrintable(done));
+
+    QCOMPARE(form->Get<QLineEdit>("Text5").text(), text5);
+    // The window's own message for a missing given is not what this table is about.
+    QStringList reports = recorder.Texts();
+    reports.removeAll(kMissingGivens);
+    QCOMPARE(reports, messages);
+    QVERIFY(!runtime::ProgramHasEnded());
 }
 
 void TestWindow::givenBoxShowsItsInput()
@@ -412,7 +487,6 @@ void TestWindow::randomWalk_data()
 void TestWindow::randomWalk()
 {
     QFETCH(quint32, seed);
-    QRandomGenerator random(seed);
     uitest::MessageRecorder recorder;
     const char* const boxes[] = {"Check1", "Check3", "Check4", "Check5", "Check6", "Check7"};
     const QStringList typed = {"3", "-8", "16", "-4", "", "12abc", "٢٫٥", "0.5", "1e200"};
@@ -421,45 +495,58 @@ void TestWindow::randomWalk()
                                                               {"Label5", "Check6"}, {"Label6", "Check6"},
                                                               {"Label7", "Check7"}, {"Label8", "Check7"}};
     auto& text5 = form->Get<QLineEdit>("Text5");
-    QStringList history;
+    // What the walk expects of the window, kept up by the actions.
+    QString before;
+    bool answered = false;
+    QString actionFault;
 
-    for (int step = 0; step < 300; ++step) {
-        QString action;
-        const quint32 kind = random.bounded(10u);
-        if (kind < 6) {
-            action = boxes[random.bounded(6u)];
-        } else if (kind < 8) {
-            QStringList visible;
-            for (const char* name : kInputs)
-                if (form->Get(name).isVisible()) visible << name;
-            action = visible.isEmpty() ? QString(boxes[random.bounded(6u)])
-                                       : visible[random.bounded(quint32(visible.size()))] + u'=' +
-                                             typed[random.bounded(quint32(typed.size()))];
-        } else {
-            action = QStringLiteral("Command1");
-        }
-        history << action;
-        const QString before = text5.text();
-        const QString done = Do(*form, {action});
-        QVERIFY2(done.isEmpty(), qPrintable(done));
-        const QString trail = history.mid(qMax(0, history.size() - 12)).join(u' ');
+    const auto run = [&](const QString& step, bool answers) {
+        before = text5.text();
+        answered = answers;
+        const QString done = Do(*form, {step});
+        if (!done.isEmpty()) actionFault = done;
+        return step;
+    };
+    const auto clickABox = [&](QRandomGenerator& random) { return run(boxes[random.bounded(6u)], false); };
 
+    const QList<uitest::WalkAction> actions = {
+        {QStringLiteral("click a check box"), 6, clickABox},
+        {QStringLiteral("type into a shown input"), 2,
+         [&](QRandomGenerator& random) {
+             QStringList visible;
+             for (const char* name : kInputs)
+                 if (form->Get(name).isVisible()) visible << name;
+             if (visible.isEmpty()) return clickABox(random);
+             return run(visible[random.bounded(quint32(visible.size()))] + u'=' +
+                            typed[random.bounded(quint32(typed.size()))],
+                        false);
+         }},
+        {QStringLiteral("press for the answer"), 2, [&](QRandomGenerator&) { return run("Command1", true); }},
+    };
+
+    const auto invariant = [&]() -> QString {
+        if (!actionFault.isEmpty()) return actionFault;
         for (int i = 0; i < 3; ++i) {
             const bool ticked = form->Get<runtime::CheckBox>(kGivens[i]).Value() == 1;
-            QVERIFY2(form->Get(kInputs[i]).isVisible() == ticked, qPrintable(trail));
+            if (form->Get(kInputs[i]).isVisible() != ticked) return QStringLiteral("%1 shown untrue").arg(kInputs[i]);
             const bool required = form->Get<runtime::CheckBox>(kRequired[i]).Value() == 1;
-            QVERIFY2(form->Get(kGivens[i]).isEnabled() == !required, qPrintable(trail));
-            QVERIFY2(form->Get(kRequired[i]).isEnabled(), qPrintable(trail));
+            if (form->Get(kGivens[i]).isEnabled() == required)
+                return QStringLiteral("%1 enabled while %2 is ticked, or the reverse").arg(kGivens[i], kRequired[i]);
+            if (!form->Get(kRequired[i]).isEnabled()) return QStringLiteral("%1 disabled").arg(kRequired[i]);
         }
         for (const auto& [label, required] : owner)
-            if (form->Get(label).isVisible())
-                QVERIFY2(form->Get<runtime::CheckBox>(required).Value() == 1, qPrintable(trail));
-        if (action != QLatin1String("Command1")) QVERIFY2(text5.text() == before, qPrintable(trail));
+            if (form->Get(label).isVisible() && form->Get<runtime::CheckBox>(required).Value() != 1)
+                return QStringLiteral("%1 shown while %2 is clear").arg(label, required);
+        if (!answered && text5.text() != before) return QStringLiteral("Text5 changed without a press");
         for (const QString& message : recorder.Texts())
-            QVERIFY2(message == kMissingGivens || message == kNegativeRoot || message == kOverflow,
-                     qPrintable(message));
-        QVERIFY(!runtime::ProgramHasEnded());
-    }
+            if (message != kMissingGivens && message != kNegativeRoot && message != kOverflow)
+                return QStringLiteral("unexpected message ") + message;
+        if (runtime::ProgramHasEnded()) return QStringLiteral("the program ended");
+        return QString();
+    };
+
+    const QString broken = uitest::RandomWalk(seed, 300, actions, invariant);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken));
     // The walk went through the paths that matter.
     QVERIFY(recorder.Texts().contains(kMissingGivens));
     QVERIFY(!text5.text().isEmpty());
