@@ -1,13 +1,13 @@
 // Varnok's window driven as a user drives it: offscreen, found by name, with real clicks and
 // keys.
 
-#include "varnokwindow.h"
-
 #include "converter/catalogue.h"
+#include "converter/form1.h"
 #include "runtime/numerictext.h"
+#include "support/openwindow.h"
+#include "support/randomwalk.h"
 
 #include <QApplication>
-#include <QRandomGenerator>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -91,14 +91,14 @@ private:
     QStringList Snapshot() const;
     const CategoryControls& Shown() const;
 
-    std::unique_ptr<varnoktest::Window> w;
+    std::unique_ptr<uitest::OpenWindow<converter::Form1>> w;
 };
 
 void TestWindow::initTestCase() { runtime::StartProgram({QStringLiteral("Varnok"), QString()}); }
 
 void TestWindow::init()
 {
-    w = std::make_unique<varnoktest::Window>();
+    w = std::make_unique<uitest::OpenWindow<converter::Form1>>();
     QVERIFY(w->Opened());
 }
 
@@ -627,132 +627,151 @@ void TestWindow::randomWalk()
     };
 
     uitest::MessageRecorder messages;
+    // What the walk expects of the window, kept up by the actions.
     QString amount = w->Text("Text1").text();
     QString divisor = w->Text("Text2").text();
-    QRandomGenerator random(20240611);
-    QString action;
+    enum class Expect { Anything, Unchanged, Cleared, Converted };
+    Expect expect = Expect::Anything;
+    QStringList before;
+    QString actionFault;
 
-    for (int step = 0; step < 3000; ++step) {
-        const CategoryControls& shown = Shown();
-        const QStringList before = Snapshot();
-        const QString where = QStringLiteral("step %1: ").arg(step);
-        bool pressed = false;
+    const auto start = [&](Expect expected) {
+        expect = expected;
+        before = Snapshot();
+    };
+    const auto press = [&] {
+        start(Expect::Converted);
+        return QString();
+    };
 
-        switch (random.bounded(9)) {
-        case 0: {
-            const char* option = kOptions[random.bounded(4)];
-            action = QStringLiteral("click ") + option;
-            const bool already = w->Option(option).Value();
-            uitest::Click(&w->Option(option));
-            if (already) QVERIFY2(Snapshot() == before, qPrintable(where + action));
-            else {
-                QVERIFY2(w->Text("Text3").text().isEmpty() && w->Label("Label1").text().isEmpty(),
-                         qPrintable(where + action));
-            }
-            break;
-        }
-        case 1: {
-            const bool source = random.bounded(2) == 0;
-            auto& list = w->List(source ? shown.sourceList : shown.targetList);
-            const int row = int(random.bounded(list.count()));
-            action = QStringLiteral("click row %1 of %2").arg(row).arg(list.objectName());
-            uitest::ClickRow(&list, row);
-            QVERIFY2(w->Text(source ? "Text4" : "Text5").text() == list.item(row)->text(), qPrintable(where + action));
-            break;
-        }
-        case 2: {
-            // An arrow key to whatever has the focus.
-            QWidget* focus = QApplication::focusWidget();
-            const Qt::Key key = random.bounded(2) ? Qt::Key_Down : Qt::Key_Up;
-            action = QStringLiteral("arrow %1 on %2").arg(key == Qt::Key_Down ? "down" : "up").arg(focus->objectName());
-            uitest::Press(focus, key);
-            break;
-        }
-        case 3: {
-            const bool first = random.bounded(2) == 0;
-            const QString& text = pool[random.bounded(pool.size())].text;
-            action = QStringLiteral("type '%1' into %2").arg(text, first ? "Text1" : "Text2");
-            uitest::Retype(&w->Text(first ? "Text1" : "Text2"), text);
-            (first ? amount : divisor) = text;
-            break;
-        }
-        case 4:
-        case 5: {
-            QWidget* focus = QApplication::focusWidget();
-            if (focus == &w->Button("Command3")) {
-                action = QStringLiteral("tab away from Command3");
-                uitest::Press(focus, Qt::Key_Tab);
-                break;
-            }
-            action = QStringLiteral("enter on ") + focus->objectName();
-            uitest::Press(focus, Qt::Key_Return);
-            pressed = true;
-            break;
-        }
-        case 6:
-            action = QStringLiteral("click Command1");
-            uitest::Click(&w->Button("Command1"));
-            pressed = true;
-            break;
-        case 7:
-            action = QStringLiteral("tab from ") + QApplication::focusWidget()->objectName();
-            uitest::Press(QApplication::focusWidget(), Qt::Key_Tab);
-            break;
-        case 8:
-            action = QStringLiteral("escape on ") + QApplication::focusWidget()->objectName();
-            uitest::Press(QApplication::focusWidget(), Qt::Key_Escape);
-            QVERIFY2(Snapshot() == before, qPrintable(where + action));
-            break;
-        }
-        const QString context = where + action;
+    const QList<uitest::WalkAction> actions = {
+        {QStringLiteral("click a category"), 1,
+         [&](QRandomGenerator& random) {
+             const char* option = kOptions[random.bounded(4)];
+             start(w->Option(option).Value() ? Expect::Unchanged : Expect::Cleared);
+             uitest::Click(&w->Option(option));
+             return QString::fromLatin1(option);
+         }},
+        {QStringLiteral("click a unit"), 1,
+         [&](QRandomGenerator& random) {
+             start(Expect::Anything);
+             const bool source = random.bounded(2) == 0;
+             auto& list = w->List(source ? Shown().sourceList : Shown().targetList);
+             const int row = int(random.bounded(list.count()));
+             uitest::ClickRow(&list, row);
+             if (w->Text(source ? "Text4" : "Text5").text() != list.item(row)->text())
+                 actionFault = QStringLiteral("the unit field does not name the clicked unit");
+             return QStringLiteral("row %1 of %2").arg(row).arg(list.objectName());
+         }},
+        {QStringLiteral("arrow key"), 1,
+         [&](QRandomGenerator& random) {
+             start(Expect::Anything);
+             QWidget* focus = QApplication::focusWidget();
+             const Qt::Key key = random.bounded(2) ? Qt::Key_Down : Qt::Key_Up;
+             uitest::Press(focus, key);
+             return QStringLiteral("%1 on %2").arg(key == Qt::Key_Down ? "down" : "up").arg(focus->objectName());
+         }},
+        {QStringLiteral("type"), 1,
+         [&](QRandomGenerator& random) {
+             start(Expect::Anything);
+             const bool first = random.bounded(2) == 0;
+             const QString& text = pool[random.bounded(pool.size())].text;
+             uitest::Retype(&w->Text(first ? "Text1" : "Text2"), text);
+             (first ? amount : divisor) = text;
+             return QStringLiteral("'%1' into %2").arg(text, first ? "Text1" : "Text2");
+         }},
+        {QStringLiteral("Enter"), 2,
+         [&](QRandomGenerator&) {
+             QWidget* focus = QApplication::focusWidget();
+             if (focus == &w->Button("Command3")) {
+                 start(Expect::Anything);
+                 uitest::Press(focus, Qt::Key_Tab);
+                 return QStringLiteral("tab away from Command3");
+             }
+             press();
+             uitest::Press(focus, Qt::Key_Return);
+             return QStringLiteral("on ") + focus->objectName();
+         }},
+        {QStringLiteral("click Command1"), 1,
+         [&](QRandomGenerator&) {
+             press();
+             uitest::Click(&w->Button("Command1"));
+             return QString();
+         }},
+        {QStringLiteral("Tab"), 1,
+         [&](QRandomGenerator&) {
+             start(Expect::Anything);
+             const QString from = QApplication::focusWidget()->objectName();
+             uitest::Press(QApplication::focusWidget(), Qt::Key_Tab);
+             return QStringLiteral("from ") + from;
+         }},
+        {QStringLiteral("Escape"), 1,
+         [&](QRandomGenerator&) {
+             start(Expect::Unchanged);
+             const QString on = QApplication::focusWidget()->objectName();
+             uitest::Press(QApplication::focusWidget(), Qt::Key_Escape);
+             return QStringLiteral("on ") + on;
+         }},
+    };
 
-        if (pressed) {
+    const auto invariant = [&]() -> QString {
+        if (!actionFault.isEmpty()) return actionFault;
+        if (expect == Expect::Unchanged && Snapshot() != before) return QStringLiteral("the window changed");
+        if (expect == Expect::Cleared && !(w->Text("Text3").text().isEmpty() && w->Label("Label1").text().isEmpty()))
+            return QStringLiteral("a result outlives its category");
+        if (expect == Expect::Converted) {
             // Against the amount and divisor as typed and the factors of the chosen units.
             const auto a = valueOf(amount);
             const auto d = valueOf(divisor);
             const auto source = converter::UnitFactor(w->Text("Text4").text());
             const auto target = converter::UnitFactor(w->Text("Text5").text());
             if (!a || !d || *d == 0 || !target) {
-                QVERIFY2(Snapshot() == before, qPrintable(context));
+                if (Snapshot() != before) return QStringLiteral("a failed conversion wrote something");
             } else {
                 const double expected = *a * source.value_or(0) / (*d * *target);
                 const double shownValue = runtime::TextToDouble(w->Text("Text3").text());
-                QVERIFY2(std::abs(shownValue - expected) <= 5e-6 + 1e-14 * std::abs(expected),
-                         qPrintable(context + QStringLiteral(": %1 for %2").arg(w->Text("Text3").text()).arg(expected)));
-                QVERIFY2(w->Label("Label1").text() == w->Text("Text5").text(), qPrintable(context));
+                if (std::abs(shownValue - expected) > 5e-6 + 1e-14 * std::abs(expected))
+                    return QStringLiteral("%1 for %2").arg(w->Text("Text3").text()).arg(expected);
+                if (w->Label("Label1").text() != w->Text("Text5").text())
+                    return QStringLiteral("the caption is not the target unit");
             }
         }
 
         // The window's invariants.
-        QVERIFY2(!runtime::ProgramHasEnded() && w->Form().isVisible(), qPrintable(context));
+        if (runtime::ProgramHasEnded() || !w->Form().isVisible()) return QStringLiteral("the window is gone");
         int chosen = 0;
         for (const char* option : kOptions) chosen += w->Option(option).Value() ? 1 : 0;
-        QVERIFY2(chosen == 1, qPrintable(context));
+        if (chosen != 1) return QStringLiteral("%1 categories chosen").arg(chosen);
         const CategoryControls& now = Shown();
         for (const char* name : kLists) {
             const bool pair = std::strcmp(name, now.sourceList) == 0 || std::strcmp(name, now.targetList) == 0;
-            QVERIFY2(w->List(name).isVisibleTo(&w->Form()) == pair, qPrintable(context + ' ' + name));
-            if (!pair) QVERIFY2(w->List(name).selectedItems().isEmpty(), qPrintable(context + ' ' + name));
+            if (w->List(name).isVisibleTo(&w->Form()) != pair) return QStringLiteral("%1 shown untrue").arg(name);
+            if (!pair && !w->List(name).selectedItems().isEmpty())
+                return QStringLiteral("%1 hidden with a choice").arg(name);
         }
         const QStringList names = NamesOf(now.category);
         const QString text4 = w->Text("Text4").text();
         const QString text5 = w->Text("Text5").text();
-        QVERIFY2(text4.isEmpty() || names.contains(text4), qPrintable(context + ": " + text4));
-        QVERIFY2(text5.isEmpty() || names.contains(text5), qPrintable(context + ": " + text5));
-        QVERIFY2(text4 == w->List(now.sourceList).Text(), qPrintable(context));
-        QVERIFY2(text5 == w->List(now.targetList).Text(), qPrintable(context));
-        QVERIFY2(w->Text("Text1").text() == amount, qPrintable(context));
-        QVERIFY2(w->Text("Text2").text() == divisor, qPrintable(context));
+        if (!text4.isEmpty() && !names.contains(text4)) return QStringLiteral("Text4 names no shown unit: ") + text4;
+        if (!text5.isEmpty() && !names.contains(text5)) return QStringLiteral("Text5 names no shown unit: ") + text5;
+        if (text4 != w->List(now.sourceList).Text()) return QStringLiteral("Text4 is not the source list's choice");
+        if (text5 != w->List(now.targetList).Text()) return QStringLiteral("Text5 is not the target list's choice");
+        if (w->Text("Text1").text() != amount) return QStringLiteral("the amount changed");
+        if (w->Text("Text2").text() != divisor) return QStringLiteral("the divisor changed");
         // A result always stands under a name of the shown target list.
         const QString result = w->Text("Text3").text();
         const QString caption = w->Label("Label1").text();
-        QVERIFY2(result.isEmpty() == caption.isEmpty(), qPrintable(context + ": " + result + " / " + caption));
-        QVERIFY2(caption.isEmpty() || names.contains(caption), qPrintable(context + ": " + caption));
+        if (result.isEmpty() != caption.isEmpty()) return result + QStringLiteral(" under ") + caption;
+        if (!caption.isEmpty() && !names.contains(caption)) return QStringLiteral("the caption names no shown unit");
         if (!result.isEmpty()) runtime::TextToDouble(result);
-        QVERIFY2(messages.Texts().isEmpty(), qPrintable(context));
+        if (!messages.Texts().isEmpty()) return QStringLiteral("a message: ") + messages.Texts().join(u' ');
         QWidget* focus = QApplication::focusWidget();
-        QVERIFY2(focus && focus->window() == &w->Form() && focus->isVisible(), qPrintable(context));
-    }
+        if (!focus || focus->window() != &w->Form() || !focus->isVisible()) return QStringLiteral("the focus is lost");
+        return QString();
+    };
+
+    const QString broken = uitest::RandomWalk(20240611, 3000, actions, invariant);
+    QVERIFY2(broken.isEmpty(), qPrintable(broken));
 }
 
 QTEST_MAIN(TestWindow)
