@@ -195,6 +195,63 @@ void Increment(std::string& digits)
     digits.insert(digits.begin(), '1');
 }
 
+// The decimals a pattern such as "0.00##" shows: at least `least`, at most `most`.
+struct NumberPattern {
+    int least = 0;
+    int most = 0;
+};
+
+// "0", then optionally "." with the decimals always shown ("0") before those shown when
+// needed ("#").
+NumberPattern ParsePattern(const QString& pattern)
+{
+    NumberPattern decimals;
+    if (!pattern.startsWith(u'0')) throw std::invalid_argument("unsupported number pattern");
+    if (pattern.size() > 1) {
+        if (pattern[1] != u'.') throw std::invalid_argument("unsupported number pattern");
+        qsizetype i = 2;
+        for (; i < pattern.size() && pattern[i] == u'0'; ++i) ++decimals.least;
+        for (; i < pattern.size() && pattern[i] == u'#'; ++i) ++decimals.most;
+        if (i != pattern.size()) throw std::invalid_argument("unsupported number pattern");
+        decimals.most += decimals.least;
+    }
+    return decimals;
+}
+
+// |value| * 10^decimals rounded half away from zero on the digits themselves, without leading
+// zeros; empty for zero.
+std::string RoundToDecimals(const Decimal& d, int decimals)
+{
+    std::string scaled;
+    if (!d.digits.empty()) {
+        const qint64 kept = d.exponent + decimals;
+        if (kept >= 0) {
+            const auto available = qint64(d.digits.size());
+            scaled = d.digits.substr(0, size_t(std::min(kept, available)));
+            if (kept > available) scaled.append(size_t(kept - available), '0');
+            if (kept < available && d.digits[size_t(kept)] >= '5') Increment(scaled);
+        }
+    }
+    const auto nonZero = scaled.find_first_not_of('0');
+    return nonZero == std::string::npos ? std::string() : scaled.substr(nonZero);
+}
+
+// The scaled digits with the separator put back: at least one integer digit, trailing zeros
+// dropped down to the decimals always shown, and no separator without decimals after it.
+std::string WithSeparator(std::string scaled, const NumberPattern& decimals)
+{
+    const auto most = size_t(decimals.most);
+    if (scaled.size() <= most) scaled.insert(0, most + 1 - scaled.size(), '0');
+    std::string out = scaled.substr(0, scaled.size() - most);
+    std::string fraction = scaled.substr(scaled.size() - most);
+    while (fraction.size() > size_t(decimals.least) && fraction.back() == '0') fraction.pop_back();
+    if (!fraction.empty()) {
+        out.push_back('.');
+        out += fraction;
+    }
+    return out;
+}
+
 }  // namespace
 
 bool TextEquals(const QString& a, const QString& b) { return a == b; }
@@ -246,50 +303,15 @@ qint32 TextToLong(const QString& text)
 
 QString FormatWithPattern(const QString& text, const QString& pattern)
 {
-    // "0", then optionally "." with the decimals always shown ("0") before those shown when
-    // needed ("#").
-    int minDecimals = 0;
-    int maxDecimals = 0;
-    if (!pattern.startsWith(u'0')) throw std::invalid_argument("unsupported number pattern");
-    if (pattern.size() > 1) {
-        if (pattern[1] != u'.') throw std::invalid_argument("unsupported number pattern");
-        qsizetype i = 2;
-        for (; i < pattern.size() && pattern[i] == u'0'; ++i) ++minDecimals;
-        for (; i < pattern.size() && pattern[i] == u'#'; ++i) ++maxDecimals;
-        if (i != pattern.size()) throw std::invalid_argument("unsupported number pattern");
-        maxDecimals += minDecimals;
-    }
-
+    const NumberPattern decimals = ParsePattern(pattern);
     const Decimal d = ParseWhole(text);
     ToDouble(d);  // a text beyond the range of a double fails here as it would anywhere else
 
-    // scaled = |value| * 10^maxDecimals, rounded half away from zero on the digits themselves.
-    std::string scaled;
-    if (!d.digits.empty()) {
-        const qint64 kept = d.exponent + maxDecimals;
-        if (kept >= 0) {
-            const auto available = qint64(d.digits.size());
-            scaled = d.digits.substr(0, size_t(std::min(kept, available)));
-            if (kept > available) scaled.append(size_t(kept - available), '0');
-            if (kept < available && d.digits[size_t(kept)] >= '5') Increment(scaled);
-        }
-    }
-    const auto nonZero = scaled.find_first_not_of('0');
-    const bool zero = nonZero == std::string::npos;
-    scaled = zero ? std::string() : scaled.substr(nonZero);
-
-    if (scaled.size() <= size_t(maxDecimals)) scaled.insert(0, size_t(maxDecimals) + 1 - scaled.size(), '0');
-    std::string integer = scaled.substr(0, scaled.size() - size_t(maxDecimals));
-    std::string fraction = scaled.substr(scaled.size() - size_t(maxDecimals));
-    while (fraction.size() > size_t(minDecimals) && fraction.back() == '0') fraction.pop_back();
-
+    const std::string scaled = RoundToDecimals(d, decimals.most);
+    const bool zero = scaled.empty();
     std::string out;
     if (d.negative && !zero) out.push_back('-');
-    out += integer;
-    if (!fraction.empty()) {
-        out.push_back('.');
-        out += fraction;
-    }
+    out += WithSeparator(scaled, decimals);
     return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 

@@ -447,9 +447,9 @@ void TestWindow::keyboard()
         form->Get(name).setFocus();
         uitest::Press(&form->Get(name), Qt::Key_Space);
     }
-    auto& text3 = form->Get("Text3");
-    text3.setFocus();
-    uitest::Retype(&text3, QStringLiteral("10"));
+    auto& perimeter = form->Get("Text3");
+    perimeter.setFocus();
+    uitest::Retype(&perimeter, QStringLiteral("10"));
     form->Get("Check5").setFocus();
     uitest::Press(&form->Get("Check5"), Qt::Key_Space);
     form->Get("Command1").setFocus();
