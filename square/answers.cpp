@@ -21,11 +21,35 @@ double PerimeterFromArea(double x) { return Multiply(Power(x, 0.5), 4.0); }
 double AreaFromSide(double x) { return Power(x, 2.0); }
 double AreaFromPerimeter(double x) { return Power(Divide(x, 4.0), 2.0); }
 
+// The required quantity from one given x.
+struct Relation {
+    Quantity given;
+    double (*answer)(double x);
+    // The formula caption's order differs from the answer's for the side: the caption prefers
+    // the area, the answer the perimeter. 0: the caption looks at this given first.
+    int captionRank;
+};
+
+struct Fallback {
+    Quantity required;
+    // Its two usable givens, in the order the answer looks at them; its own given is never one.
+    Relation relations[2];
+};
+
+// The one table of the answers, and of the order each required quantity falls back on its
+// givens; the result button and the required boxes' captions both read it.
 const Fallback kFallbacks[] = {
     {Quantity::Side, {{Quantity::Perimeter, SideFromPerimeter, 1}, {Quantity::Area, SideFromArea, 0}}},
     {Quantity::Perimeter, {{Quantity::Side, PerimeterFromSide, 0}, {Quantity::Area, PerimeterFromArea, 1}}},
     {Quantity::Area, {{Quantity::Side, AreaFromSide, 0}, {Quantity::Perimeter, AreaFromPerimeter, 1}}},
 };
+
+const Fallback& FallbackOf(Quantity required)
+{
+    for (const Fallback& fallback : kFallbacks)
+        if (fallback.required == required) return fallback;
+    throw std::logic_error("a quantity of the square without answers");
+}
 
 const Relation* FirstTicked(Quantity required, const PerQuantity<bool>& givens, Order order)
 {
@@ -40,13 +64,6 @@ const Relation* FirstTicked(Quantity required, const PerQuantity<bool>& givens, 
 }
 
 }  // namespace
-
-const Fallback& FallbackOf(Quantity required)
-{
-    for (const Fallback& fallback : kFallbacks)
-        if (fallback.required == required) return fallback;
-    throw std::logic_error("a quantity of the square without answers");
-}
 
 std::optional<Quantity> FirstTickedGiven(Quantity required, const PerQuantity<bool>& givens, Order order)
 {

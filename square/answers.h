@@ -24,23 +24,6 @@ const T& Of(const PerQuantity<T>& values, Quantity quantity)
     return values[size_t(quantity)];
 }
 
-// The required quantity from one given x.
-struct Relation {
-    Quantity given;
-    double (*answer)(double x);
-    // The formula caption's order differs from the answer's for the side: the caption prefers
-    // the area, the answer the perimeter. 0: the caption looks at this given first.
-    int captionRank;
-};
-
-struct Fallback {
-    Quantity required;
-    // Its two usable givens, in the order the answer looks at them; its own given is never one.
-    Relation relations[2];
-};
-
-const Fallback& FallbackOf(Quantity required);
-
 enum class Order { Answer, Caption };
 
 // The first of the required quantity's usable givens that is ticked, in the order given; none
