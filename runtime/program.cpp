@@ -3,6 +3,7 @@
 #include "runtime/accessibility.h"
 #include "runtime/failure.h"
 #include "runtime/fonts.h"
+#include "runtime/translation.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -52,6 +53,7 @@ void StartProgram(const ProgramIdentity& identity)
     ended = false;
     InstallFontSubstitutions();
     InstallAccessibility();
+    InstallQtTranslation();
     QGuiApplication::setApplicationDisplayName(identity.title);
     if (!identity.desktopFileId.isEmpty()) QGuiApplication::setDesktopFileName(identity.desktopFileId);
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
