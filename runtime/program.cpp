@@ -94,6 +94,7 @@ void RunHandler(const std::function<void()>& handler) noexcept
     QString report;
     try {
         handler();
+        AnnounceChanges();
         return;
     } catch (const Failure& failure) {
         report = failure.message();
@@ -105,6 +106,7 @@ void RunHandler(const std::function<void()>& handler) noexcept
     }
     try {
         ShowMessage(report);
+        AnnounceChanges();
     } catch (...) {
         qWarning("a failure could not be reported");
     }
