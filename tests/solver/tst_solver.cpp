@@ -102,7 +102,7 @@ private:
 
 void TestSolver::initTestCase()
 {
-    runtime::StartProgram({QStringLiteral("Skelvi"), QStringLiteral("org.arabiccalc.Skelvi")});
+    runtime::StartProgram({QStringLiteral("Skelvi"), QStringLiteral("org.arabiccalc.skelvi")});
 }
 
 void TestSolver::init()
