@@ -56,7 +56,8 @@ def main():
         deb = build(build_dir, os.path.join(work, "out"))
         print("package: %s, %d bytes" % (os.path.basename(deb), os.path.getsize(deb)))
 
-        lint = run(["lintian", "--fail-on", "error,warning", deb])
+        # lintian keeps its scratch files where TMPDIR says; some it does not remove.
+        lint = run(["lintian", "--fail-on", "error,warning", deb], env=dict(os.environ, TMPDIR=work))
         remarks = [line for line in (lint.stdout + lint.stderr).splitlines()
                    if line.strip() and "running with root privileges" not in line]
         print("lintian: " + ("; ".join(remarks) or "no remarks"))
