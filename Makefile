@@ -4,7 +4,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PROGRAMS := varnok skelvi brunthe
 
-.PHONY: all deps build run test test-default test-sanitize fuzz fuzz-smoke bench screenshots clean
+.PHONY: all deps build run package test test-default test-sanitize fuzz fuzz-smoke bench screenshots clean
 
 all: build
 
@@ -15,12 +15,23 @@ build: deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 
-run: build
+# Without a reachable display Qt would abort with a platform-plugin error: say how to run instead.
+# Where xdpyinfo is not installed yet, a set DISPLAY is taken as reachable.
+NO_DISPLAY := make run: no display is reachable here; start it from a terminal of a desktop session, \
+or on a private X server as the checks do: xvfb-run -a build/default/bin/$(APP)
+
+run:
 	@case " $(PROGRAMS) " in *" $(APP) "*) ;; \
 	  *) echo "make run: unknown program '$(APP)'; choose one of: $(PROGRAMS)" >&2; exit 2;; esac
-	@if [ ! -x build/default/bin/$(APP) ]; then \
-	  echo "make run: '$(APP)' is not part of this tree yet, so there is nothing to start." >&2; exit 2; fi
+	@if [ -z "$$WAYLAND_DISPLAY" ] && { [ -z "$$DISPLAY" ] || \
+	    { command -v xdpyinfo >/dev/null && ! xdpyinfo >/dev/null 2>&1; }; }; then \
+	  echo "$(NO_DISPLAY)" >&2; exit 2; fi
+	@$(MAKE) --no-print-directory build
 	build/default/bin/$(APP)
+
+# One Debian package with the three programs: build/default/arabic-calculators_*.deb
+package: build
+	cmake --build --preset default --target package
 
 test: deps test-default test-sanitize fuzz-smoke
 

@@ -1,14 +1,317 @@
 #include "runtime/accessibility.h"
 
 #include "runtime/controls.h"
+#include "runtime/form.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 namespace runtime {
 
+QString SpokenText(const QString& caption)
+{
+    QString spoken = caption;
+    spoken.remove(QChar(0x0640));
+    return spoken;
+}
+
+// Lives as a child of the controls' parent, so it goes with the window.
+class ReadingGroup : public QObject {
+    Q_OBJECT
+public:
+    ReadingGroup(QWidget* owner, QString name, std::vector<QWidget*> parts, std::function<QString()> text)
+        : QObject(owner), name_(std::move(name)), text_(std::move(text))
+    {
+        for (QWidget* part : parts) parts_.emplace_back(part);
+    }
+
+    bool Shown() const
+    {
+        return std::any_of(parts_.begin(), parts_.end(), [](const QPointer<QWidget>& p) { return p && !p->isHidden(); });
+    }
+
+    bool Holds(const QObject* widget) const
+    {
+        return std::any_of(parts_.begin(), parts_.end(), [widget](const QPointer<QWidget>& p) { return p == widget; });
+    }
+
+    // The parts' boxes together, in the owner's coordinates.
+    QRect Box() const
+    {
+        QRect box;
+        for (const auto& part : parts_)
+            if (part) box |= part->geometry();
+        return box;
+    }
+
+    QString Spoken() const { return SpokenText(name_ + QStringLiteral(": ") + text_()); }
+
+    QString announced;  // the text a screen reader was last told
+
+private:
+    QString name_;
+    std::vector<QPointer<QWidget>> parts_;
+    std::function<QString()> text_;
+};
+
 namespace {
+
+bool Decoration(const QObject* object) { return qobject_cast<const Line*>(object) || qobject_cast<const Shape*>(object); }
+
+// The shown controls of a window or frame and its texts made of several controls, from the
+// top, each row from the right (from the left where the container reads left to right). A
+// control belongs to a row when its top lies within the upper half of the row's first control.
+std::vector<QObject*> ReadingOrder(const QWidget* container)
+{
+    struct Item {
+        QObject* object;
+        QRect box;
+    };
+    std::vector<Item> items;
+    const auto groups = container->findChildren<ReadingGroup*>(Qt::FindDirectChildrenOnly);
+    for (QObject* child : container->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow() || widget->isHidden() || Decoration(widget)) continue;
+        if (std::any_of(groups.begin(), groups.end(), [widget](const ReadingGroup* g) { return g->Holds(widget); }))
+            continue;
+        items.push_back({widget, widget->geometry()});
+    }
+    for (ReadingGroup* group : groups)
+        if (group->Shown()) items.push_back({group, group->Box()});
+
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.box.top() < b.box.top(); });
+    const bool fromRight = container->isRightToLeft();
+    std::vector<QObject*> order;
+    for (size_t first = 0; first < items.size();) {
+        const int limit = items[first].box.top() + items[first].box.height() / 2;
+        size_t end = first + 1;
+        while (end < items.size() && items[end].box.top() < limit) ++end;
+        std::stable_sort(items.begin() + first, items.begin() + end, [fromRight](const Item& a, const Item& b) {
+            return fromRight ? a.box.right() > b.box.right() : a.box.left() < b.box.left();
+        });
+        for (size_t i = first; i < end; ++i) order.push_back(items[i].object);
+        first = end;
+    }
+    return order;
+}
+
+// A window (read as a window, not as a bare panel) or a frame: its children in reading order.
+class ContainerAccessible : public QAccessibleWidget {
+public:
+    ContainerAccessible(QWidget* widget, QAccessible::Role role)
+        : QAccessibleWidget(widget, role), announced_(Current())
+    {
+    }
+
+    int childCount() const override { return int(ReadingOrder(widget()).size()); }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        const auto order = ReadingOrder(widget());
+        if (index < 0 || index >= int(order.size())) return nullptr;
+        return QAccessible::queryAccessibleInterface(order[size_t(index)]);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child) return -1;
+        const auto order = ReadingOrder(widget());
+        const auto found = std::find(order.begin(), order.end(), child->object());
+        return found == order.end() ? -1 : int(found - order.begin());
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+        QString name = widget()->accessibleName();
+        if (name.isEmpty()) {
+            if (const auto* frame = qobject_cast<const QGroupBox*>(widget()))
+                name = frame->title();
+            else
+                name = widget()->windowTitle();
+        }
+        return SpokenText(name);
+    }
+
+    // Tells the screen reader which controls came into the tree and which left it since the
+    // last time, and what the texts made of several controls read now.
+    void Announce()
+    {
+        const auto now = Current();
+        for (const auto& object : now)
+            if (std::find(announced_.begin(), announced_.end(), object) == announced_.end()) {
+                QAccessibleEvent event(object, QAccessible::ObjectCreated);
+                QAccessible::updateAccessibility(&event);
+            }
+        for (const auto& object : announced_)
+            if (object && std::find(now.begin(), now.end(), object) == now.end()) {
+                QAccessibleEvent event(object, QAccessible::ObjectDestroyed);
+                QAccessible::updateAccessibility(&event);
+            }
+        announced_ = now;
+        for (ReadingGroup* group : widget()->findChildren<ReadingGroup*>(Qt::FindDirectChildrenOnly)) {
+            const QString spoken = group->Spoken();
+            if (!group->Shown() || spoken == group->announced) continue;
+            QAccessibleEvent named(group, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&named);
+            QAccessibleTextUpdateEvent updated(group, 0, group->announced, spoken);
+            QAccessible::updateAccessibility(&updated);
+            group->announced = spoken;
+        }
+        for (const auto& object : now)
+            if (auto* frame = qobject_cast<Frame*>(object.data()))
+                if (auto* inner = dynamic_cast<ContainerAccessible*>(QAccessible::queryAccessibleInterface(frame)))
+                    inner->Announce();
+    }
+
+private:
+    std::vector<QPointer<QObject>> Current() const
+    {
+        std::vector<QPointer<QObject>> now;
+        for (QObject* object : ReadingOrder(widget())) now.emplace_back(object);
+        return now;
+    }
+
+    std::vector<QPointer<QObject>> announced_;
+};
+
+// A text made of several controls: read-only, with the text interface a voice reads.
+class GroupAccessible : public QAccessibleInterface, public QAccessibleTextInterface {
+public:
+    explicit GroupAccessible(ReadingGroup* group) : group_(group) {}
+
+    bool isValid() const override { return group_ && Owner(); }
+    QObject* object() const override { return group_; }
+    QWindow* window() const override
+    {
+        QWidget* owner = Owner();
+        return owner ? owner->window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        return Owner() ? QAccessible::queryAccessibleInterface(Owner()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && group_ ? group_->Spoken() : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        QWidget* owner = Owner();
+        if (!owner || !group_) return {};
+        const QRect box = group_->Box();
+        return QRect(owner->mapToGlobal(box.topLeft()), box.size());
+    }
+    QAccessible::Role role() const override { return QAccessible::StaticText; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = !group_ || !group_->Shown() || !Owner() || !Owner()->isVisible();
+        return state;
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this) : nullptr;
+    }
+
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return Spoken().mid(start, end - start); }
+    int characterCount() const override { return int(Spoken().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override
+    {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+private:
+    QWidget* Owner() const { return group_ ? qobject_cast<QWidget*>(group_->parent()) : nullptr; }
+    QString Spoken() const { return group_ ? group_->Spoken() : QString(); }
+
+    QPointer<ReadingGroup> group_;
+};
+
+// A caption read without its elongation characters.
+class CaptionAccessible : public QAccessibleWidget {
+public:
+    CaptionAccessible(QWidget* widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+        QString name = widget()->accessibleName();
+        if (name.isEmpty()) {
+            if (const auto* label = qobject_cast<const QLabel*>(widget())) name = label->text();
+        }
+        return SpokenText(name);
+    }
+};
+
+// The action runs just after the screen reader's call returns, as a click would.
+void ClickSoon(QAbstractButton* button)
+{
+    QTimer::singleShot(0, button, [button = QPointer<QAbstractButton>(button)] {
+        if (button && button->isEnabled()) button->click();
+    });
+}
+
+class CommandAccessible : public QAccessibleWidget {
+public:
+    explicit CommandAccessible(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+        const QString name = widget()->accessibleName();
+        return SpokenText(name.isEmpty() ? Button()->text() : name);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.pressed = Button()->isDown();
+        state.defaultButton = Button()->isDefault();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled()) names << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action != pressAction()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        if (widget()->isEnabled()) ClickSoon(Button());
+    }
+
+private:
+    QPushButton* Button() const { return static_cast<QPushButton*>(widget()); }
+};
 
 class ToggleAccessible : public QAccessibleWidget {
 public:
@@ -16,9 +319,9 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        QString text = QAccessibleWidget::text(t);
-        if (t == QAccessible::Name && text.isEmpty()) text = Button()->text();
-        return text;
+        if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+        const QString name = widget()->accessibleName();
+        return SpokenText(name.isEmpty() ? Button()->text() : name);
     }
 
     QAccessible::State state() const override
@@ -44,10 +347,7 @@ public:
             QAccessibleWidget::doAction(action);
             return;
         }
-        if (!widget()->isEnabled()) return;
-        QTimer::singleShot(0, Button(), [button = QPointer<QAbstractButton>(Button())] {
-            if (button && button->isEnabled()) button->click();
-        });
+        if (widget()->isEnabled()) ClickSoon(Button());
     }
 
 private:
@@ -56,6 +356,16 @@ private:
 
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
+    if (className == QLatin1String("runtime::Form"))
+        return new ContainerAccessible(static_cast<QWidget*>(object), QAccessible::Window);
+    if (className == QLatin1String("runtime::Frame"))
+        return new ContainerAccessible(static_cast<QWidget*>(object), QAccessible::Grouping);
+    if (className == QLatin1String("runtime::ReadingGroup"))
+        return new GroupAccessible(static_cast<ReadingGroup*>(object));
+    if (className == QLatin1String("runtime::Label"))
+        return new CaptionAccessible(static_cast<QWidget*>(object), QAccessible::StaticText);
+    if (className == QLatin1String("runtime::CommandButton"))
+        return new CommandAccessible(static_cast<CommandButton*>(object));
     if (className == QLatin1String("runtime::CheckBox"))
         return new ToggleAccessible(static_cast<CheckBox*>(object), QAccessible::CheckBox);
     if (className == QLatin1String("runtime::OptionButton"))
@@ -73,4 +383,22 @@ void InstallAccessibility()
     QAccessible::installFactory(Factory);
 }
 
+void ReadAsOneText(QWidget* window, const QString& name, std::vector<QWidget*> parts, std::function<QString()> text)
+{
+    QWidget* owner = parts.empty() || !parts.front()->parentWidget() ? window : parts.front()->parentWidget();
+    new ReadingGroup(owner, name, std::move(parts), std::move(text));
+}
+
+void AnnounceChanges()
+{
+    if (!QAccessible::isActive()) return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!qobject_cast<Form*>(window)) continue;
+        if (auto* container = dynamic_cast<ContainerAccessible*>(QAccessible::queryAccessibleInterface(window)))
+            container->Announce();
+    }
+}
+
 }  // namespace runtime
+
+#include "accessibility.moc"

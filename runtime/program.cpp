@@ -3,6 +3,7 @@
 #include "runtime/accessibility.h"
 #include "runtime/failure.h"
 #include "runtime/fonts.h"
+#include "runtime/translation.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -52,6 +53,7 @@ void StartProgram(const ProgramIdentity& identity)
     ended = false;
     InstallFontSubstitutions();
     InstallAccessibility();
+    InstallQtTranslation();
     QGuiApplication::setApplicationDisplayName(identity.title);
     if (!identity.desktopFileId.isEmpty()) QGuiApplication::setDesktopFileName(identity.desktopFileId);
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
@@ -92,6 +94,7 @@ void RunHandler(const std::function<void()>& handler) noexcept
     QString report;
     try {
         handler();
+        AnnounceChanges();
         return;
     } catch (const Failure& failure) {
         report = failure.message();
@@ -103,6 +106,7 @@ void RunHandler(const std::function<void()>& handler) noexcept
     }
     try {
         ShowMessage(report);
+        AnnounceChanges();
     } catch (...) {
         qWarning("a failure could not be reported");
     }

@@ -4,6 +4,7 @@
 #include "solver/solving.h"
 #include "solver/stepdisplay.h"
 
+#include "runtime/accessibility.h"
 #include "runtime/controls.h"
 #include "runtime/failure.h"
 #include "runtime/program.h"
@@ -110,6 +111,20 @@ Form1::Form1() : Form(kWindow, kControls)
     OnClick("Command4", [this] { Command4_Click(); });
     // Closing the solver window ends the program, even while the help window is loaded.
     OnClose([] { runtime::EndProgram(); });
+
+    // A voice reads each step as the line it shows, not as loose numbers and signs.
+    auto caption = [this](const char* name) { return Get<runtime::Label>(name).text(); };
+    runtime::ReadAsOneText(this, QStringLiteral("الخطوة الأولى"),
+                           {&Get("Label8"), &Get("Label9"), &Get("Label10"), &Get("Label11")}, [caption] {
+                               return QStringList{caption("Label8"), caption("Label9"), caption("Label10"),
+                                                  caption("Label11")}.join(QLatin1Char(' '));
+                           });
+    runtime::ReadAsOneText(this, QStringLiteral("الخطوة الثانية"),
+                           {&Get("Label12"), &Get("Label13"), &Get("Label14"), &Get("Line1"), &Get("Label15")},
+                           [caption] {
+                               return QStringList{caption("Label12"), caption("Label13"), caption("Label14"),
+                                                  QStringLiteral("على"), caption("Label15")}.join(QLatin1Char(' '));
+                           });
 }
 
 Form1::~Form1() = default;

@@ -7,7 +7,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    runtime::StartProgram({QStringLiteral("Skelvi"), QStringLiteral("org.arabiccalc.Skelvi")});
+    runtime::StartProgram({QStringLiteral("Skelvi"), QStringLiteral("org.arabiccalc.skelvi")});
     solver::Form1 form;
     form.Show();
     return app.exec();

@@ -6,7 +6,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    runtime::StartProgram({QStringLiteral("Brunthe"), QStringLiteral("org.arabiccalc.Brunthe")});
+    runtime::StartProgram({QStringLiteral("Brunthe"), QStringLiteral("org.arabiccalc.brunthe")});
     square::Form1 form;
     form.Show();
     return app.exec();

@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 """Reads each real program as a screen reader does, through AT-SPI, on a private X server:
-every input, list and result control has a non-empty Arabic name, a message box is read as
-an alert with its text, and a number typed and the result button pressed through AT-SPI show
-the result. Run it inside its own D-Bus session:
+each window is read as a window (a frame), its controls in reading order (from the top, each
+row from the right) and only those shown; every input, list and result control has a
+non-empty Arabic name and no name carries an elongation character; a message box is read as
+an alert with its text; a number typed and the result button pressed through AT-SPI show the
+result, and the screen reader is told that the result changed. Run it inside its own D-Bus
+session:
 
     dbus-run-session -- screenreader.py name=PATH ...
 """
@@ -24,6 +27,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import xsession  # noqa: E402
 
 ARABIC = re.compile("[\u0621-\u064A]")
+ELONGATION = "\u0640"
 # Roles of the controls that take input, offer a choice or show a result.
 NAMED_ROLES = {Atspi.Role.TEXT, Atspi.Role.ENTRY, Atspi.Role.LIST, Atspi.Role.LIST_BOX, Atspi.Role.CHECK_BOX,
                Atspi.Role.RADIO_BUTTON, Atspi.Role.SPIN_BUTTON, Atspi.Role.COMBO_BOX}
@@ -57,6 +61,48 @@ def showing(node):
     return node.get_state_set().contains(Atspi.StateType.SHOWING)
 
 
+def extents(node):
+    e = node.get_extents(Atspi.CoordType.SCREEN)
+    return e.x, e.y, e.width, e.height
+
+
+class Events:
+    """What the programs tell a screen reader without being asked: text and name changes."""
+
+    def __init__(self):
+        self.seen = []
+        self.listener = Atspi.EventListener.new(self._record)
+        for kind in ("object:text-changed", "object:property-change:accessible-name",
+                     "object:property-change:accessible-value", "object:value-changed"):
+            self.listener.register(kind)
+
+    def _record(self, event):
+        try:
+            name = event.source.get_name()
+        except gi.repository.GLib.Error:
+            name = None
+        data = event.any_data if isinstance(event.any_data, str) else None
+        self.seen.append((event.type, name, data))
+
+    def pump(self):
+        context = gi.repository.GLib.MainContext.default()
+        while context.iteration(False):
+            pass
+
+    def clear(self):
+        self.pump()
+        self.seen.clear()
+
+    def wait(self, what, match, timeout=5):
+        def found():
+            self.pump()
+            return any(match(*e) for e in self.seen)
+        try:
+            wait_for(what, found, timeout)
+        except Failed:
+            raise Failed("%s; the events were %r" % (what, self.seen)) from None
+
+
 class Program:
     def __init__(self, x, name, path):
         self.name = name
@@ -83,6 +129,46 @@ class Program:
                 if node.get_name() == name and showing(node):
                     return node
         raise Failed("%s: no control named %r" % (self.name, name))
+
+    def tree_problems(self):
+        """Faults in what a screen reader reads of every window on screen: a window not read as
+        a window, a name with elongation characters, a control that is not shown, and siblings
+        out of reading order."""
+        found = []
+        for window in self.windows():
+            if not showing(window):
+                continue
+            if window.get_role() not in (Atspi.Role.FRAME, Atspi.Role.ALERT, Atspi.Role.DIALOG):
+                found.append("window %r is read as %s" % (window.get_name(), window.get_role_name()))
+            found += self._node_problems(window)
+        return found
+
+    def _node_problems(self, node):
+        found = []
+        name = node.get_name() or ""
+        if ELONGATION in name:
+            found.append("%s %r carries elongation characters" % (node.get_role_name(), name))
+        children = [node.get_child_at_index(i) for i in range(node.get_child_count())]
+        children = [c for c in children if c is not None]
+        for child in children:
+            # Entries scrolled out of a list are in the tree, as a list's rows always are.
+            if child.get_role() != Atspi.Role.LIST_ITEM and not showing(child):
+                found.append("%s %r is in the tree but not shown" % (child.get_role_name(), child.get_name()))
+        if node.get_role() in (Atspi.Role.FRAME, Atspi.Role.PANEL):
+            for before, after in zip(children, children[1:]):
+                if not reads_before(extents(before), extents(after)):
+                    found.append("%r %s is read before %r %s" % (before.get_name(), extents(before),
+                                                                  after.get_name(), extents(after)))
+        for child in children:
+            if child.get_role() != Atspi.Role.LIST:
+                found += self._node_problems(child)
+        return found
+
+    def reading(self):
+        """What a screen reader reads of the main window, child by child: (role, name)."""
+        window = next(w for w in self.windows() if showing(w) and w.get_role() == Atspi.Role.FRAME)
+        return [(c.get_role(), c.get_name()) for c in (window.get_child_at_index(i)
+                                                        for i in range(window.get_child_count()))]
 
     def unnamed_controls(self):
         found = []
@@ -152,21 +238,76 @@ class Program:
         xsession.stop(self.process)
 
 
+def reads_before(a, b):
+    """Whether a sighted reader of a right-to-left window reads box a before box b: a row above,
+    or the same row further right. Boxes are (x, y, width, height) on the screen."""
+    (ax, ay, aw, ah), (bx, by, bw, bh) = a, b
+    if by >= ay + ah / 2:
+        return True  # b starts below the upper half of a: a later row
+    if ay >= by + bh / 2:
+        return False
+    return bx + bw <= ax + aw
+
+
 def expect(program, box, wanted):
     got = wait_for("%r in %s" % (wanted, box), lambda: program.text_of(box) == wanted and wanted, timeout=5) \
         if wanted else program.text_of(box)
     print("  %s result %r: %r" % (program.name, box, got))
 
 
-def varnok(p):
+def check_tree(p, when):
+    problems = p.tree_problems()
+    if problems:
+        raise Failed("%s: %s" % (when, "; ".join(problems)))
+
+
+def result_told(events, box, text):
+    """The screen reader was told that the result box now holds the text."""
+    events.wait("the screen reader told of %r in %s" % (text, box),
+                lambda kind, name, data: kind.startswith("object:text-changed:insert") and name == box
+                and data == text)
+
+
+def varnok(p, events):
+    check_tree(p, "at start")
     p.choose("وحدة الطول المحول منها", 0)  # كيلو متر
     p.choose("وحدة الطول المحول إليها", 3)  # متر
     p.type_into("المقدار المراد تحويله", "3")
-    p.press("تحــــويـــــــل")
+    events.clear()
+    p.press("تحويل")
     expect(p, "ناتج التحويل", "3000")
+    result_told(events, "ناتج التحويل", "3000")
+    # Another category: its lists take the place of the others in the tree.
+    p.press("الأوزان")
+    weights = ["وحدة الوزن المحول منها", "وحدة الوزن المحول إليها"]
+    wait_for("the weight lists in the tree",
+             lambda: [n for r, n in p.reading() if r == Atspi.Role.LIST] == weights)
+    check_tree(p, "with the weights chosen")
 
 
-def skelvi(p):
+SKELVI_EQUATION = ["المربع الأول: معامل س قبل علامة المساواة", "س", "+",
+                   "المربع الثاني: العدد الثابت قبل علامة المساواة", "=",
+                   "المربع الثالث: معامل س بعد علامة المساواة", "س", "+",
+                   "المربع الرابع: العدد الثابت بعد علامة المساواة"]
+SKELVI_NOTE = ("عند كتابة عدد سالب فإنا نقوم أولاً بكتابة الأشارة ثم العدد وعليه فقد تتحول الأشارة عن يسار العدد "
+               "أحياناً وهذا لا يؤثر على النتيجة فكل أشارة تظهر على يسار العدد تعني إن العدد سالب")
+
+
+def skelvi_reading(steps):
+    return (["طريقة الأستخدام", SKELVI_NOTE] + SKELVI_EQUATION + steps
+            + ["النتيجة", "= س", "الناتج: قيمة س", "خروج", "من جديد", "Orvenko"])
+
+
+def read_as(p, wanted):
+    try:
+        wait_for("the window read in order", lambda: [n for _, n in p.reading()] == wanted, timeout=5)
+    except Failed:
+        raise Failed("the window reads %r, not %r" % ([n for _, n in p.reading()], wanted)) from None
+
+
+def skelvi(p, events):
+    check_tree(p, "at start")
+    read_as(p, skelvi_reading([]))
     for box, value in (("المربع الأول: معامل س قبل علامة المساواة", "1"),
                        ("المربع الثاني: العدد الثابت قبل علامة المساواة", "3"),
                        ("المربع الثالث: معامل س بعد علامة المساواة", "1"),
@@ -174,12 +315,34 @@ def skelvi(p):
         p.type_into(box, value)
     p.press("النتيجة")
     p.read_alert("لا يوجد حل لهذه المعادلة")
+    # No fraction: the first step alone.
+    read_as(p, skelvi_reading(["الخطوة الأولى: 0 س = 2"]))
     p.type_into("المربع الأول: معامل س قبل علامة المساواة", "2")
+    events.clear()
     p.press("النتيجة")
     expect(p, "الناتج: قيمة س", "2")
+    result_told(events, "الناتج: قيمة س", "2")
+    steps = ["الخطوة الأولى: 1 س = 2", "الخطوة الثانية: س = 2 على 1"]
+    read_as(p, skelvi_reading(steps))
+    for step in steps:
+        node = p.control(step)
+        if node.get_role() != Atspi.Role.LABEL or p.text_of(step) != step:
+            raise Failed("%r is read as %s %r" % (step, node.get_role_name(), p.text_of(step)))
+    events.wait("the screen reader told of the new first step",
+                lambda kind, name, data: kind == "object:property-change:accessible-name" and name == steps[0])
+    check_tree(p, "with both steps")
+    # The help window, and back.
+    p.press("طريقة الأستخدام")
+    wait_for("the help window", lambda: any(w.get_name() == "طريقة أستخدام البرنامج" and showing(w)
+                                            for w in p.windows()))
+    check_tree(p, "in the help window")
+    p.press("البرنامج")
+    wait_for("the solver window again", lambda: any(w.get_name() == "برنامج لحل Skelvi" and showing(w)
+                                                     for w in p.windows()))
 
 
-def brunthe(p):
+def brunthe(p, events):
+    check_tree(p, "at start")
     # Required before any given: the message, then again from the box clearing itself.
     p.press("الطول هو المطلوب")
     p.read_alert("أدخل قيم المعطيات أولاً")
@@ -187,8 +350,11 @@ def brunthe(p):
     p.press("المحيط من المعطيات")
     p.type_into("المحيط المعطى", "10")
     p.press("الطول هو المطلوب")
+    events.clear()
     p.press("الناتج المطلوب هو")
     expect(p, "الناتج المطلوب", "2.5")
+    result_told(events, "الناتج المطلوب", "2.5")
+    check_tree(p, "with a result")
 
 
 SCENARIOS = {"varnok": varnok, "skelvi": skelvi, "brunthe": brunthe}
@@ -200,6 +366,7 @@ def main():
         os.environ["DISPLAY"] = x.display
         Atspi.init()
         Atspi.get_desktop(0).get_child_count()  # starts the registry before the programs look for it
+        events = Events()
         for item in sys.argv[1:]:
             name, path = item.split("=", 1)
             print(name + ":")
@@ -207,7 +374,7 @@ def main():
             try:
                 program = Program(x, name, path)
                 problems += ["%s: unnamed %s" % (name, c) for c in program.unnamed_controls()]
-                SCENARIOS[name](program)
+                SCENARIOS[name](program, events)
             except (Failed, gi.repository.GLib.Error) as e:
                 problems.append("%s: %s" % (name, e))
             finally:

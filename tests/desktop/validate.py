@@ -1,58 +1,163 @@
 #!/usr/bin/python3
-"""Installs the build into a staging folder and validates what a desktop reads from it: the
-desktop entries with desktop-file-validate (which exits 0 on some errors, so any "error:" line
-fails), the AppStream files with appstreamcli, and the icons each entry names.
+"""Installs the build into a staging folder and validates what a desktop and a software centre
+read from it: the desktop entries with desktop-file-validate (which exits 0 on some errors, so
+any remark fails), the AppStream files with appstreamcli in its pedantic mode (any remark
+fails), the icons each entry names at every size a desktop asks for, and what the AppStream
+files say: licences, screenshots, homepage, developer, input, display size and release notes.
 
     validate.py BUILD_DIR PROGRAM...
 """
 
 import glob
 import os
+import struct
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TREE = os.path.normpath(os.path.join(HERE, "..", ".."))
+SIZES = (16, 24, 32, 48, 64, 128, 256)
+LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+
+# What each menu entry says beyond its names: where menus file it and what an Arabic user types.
+CATEGORIES = {"varnok": "Utility;Calculator;", "skelvi": "Education;Math;", "brunthe": "Education;Math;"}
+KEYWORDS_AR = {"varnok": {"حاسبة", "تحويل", "وحدات"}, "skelvi": {"حاسبة", "معادلة"},
+               "brunthe": {"حاسبة", "مربع", "مساحة"}}
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if head[:8] != b"\x89PNG\r\n\x1a\n":
+        return None
+    return struct.unpack(">II", head[16:24])
+
+
+def check_entry(stage, entry, problems):
+    run = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
+    report = (run.stdout + run.stderr).strip()
+    print("desktop-file-validate %s: %s" % (os.path.basename(entry), report or "no remarks"))
+    if run.returncode != 0 or report:
+        problems.append("desktop-file-validate: " + (report or "exit %d" % run.returncode))
+    fields = dict(line.rstrip("\n").split("=", 1) for line in open(entry, encoding="utf-8") if "=" in line)
+    app_id = os.path.basename(entry)[: -len(".desktop")]
+    program = fields.get("Exec", "").split()[0] if fields.get("Exec") else ""
+    if app_id != app_id.lower():
+        problems.append("%s: the id is not in lower case" % app_id)
+    if fields.get("Icon", "") != app_id:
+        problems.append("%s: Icon= is not its id" % app_id)
+    # The running window's class is the program's name (checked on the screen by the package test).
+    if fields.get("StartupWMClass") != program:
+        problems.append("%s: StartupWMClass=%r, the program is %r" % (app_id, fields.get("StartupWMClass"), program))
+    icons = os.path.join(stage, "share", "icons", "hicolor")
+    for size in SIZES:
+        icon = os.path.join(icons, "%dx%d" % (size, size), "apps", app_id + ".png")
+        if not os.path.isfile(icon):
+            problems.append("%s: no %d px icon" % (app_id, size))
+        elif png_size(icon) != (size, size):
+            problems.append("%s: the %d px icon is %s" % (app_id, size, png_size(icon)))
+    svg = os.path.join(icons, "scalable", "apps", app_id + ".svg")
+    if not os.path.isfile(svg):
+        problems.append("%s: no scalable icon" % app_id)
+    else:
+        try:
+            if not ET.parse(svg).getroot().tag.endswith("svg"):
+                problems.append("%s: the scalable icon is not SVG" % app_id)
+        except ET.ParseError as e:
+            problems.append("%s: the scalable icon does not parse: %s" % (app_id, e))
+    for key in ("Name[ar]", "GenericName[ar]", "Comment[ar]", "Keywords[ar]"):
+        if not fields.get(key, "").strip():
+            problems.append("%s: %s is empty" % (app_id, key))
+    if fields.get("Categories") != CATEGORIES.get(program):
+        problems.append("%s: Categories= is %r" % (app_id, fields.get("Categories")))
+    missing = KEYWORDS_AR.get(program, set()) - set(fields.get("Keywords[ar]", "").split(";"))
+    if missing:
+        problems.append("%s: Keywords[ar] lacks %s" % (app_id, ", ".join(sorted(missing))))
+
+
+def check_metainfo(path, problems):
+    app_id = os.path.basename(path)[: -len(".metainfo.xml")]
+    root = ET.parse(path).getroot()
+
+    def fail(what):
+        problems.append("%s: %s" % (app_id, what))
+
+    if root.findtext("id") != app_id:
+        fail("<id> is %r" % root.findtext("id"))
+    if root.findtext("project_license") != "GPL-3.0-or-later":
+        fail("<project_license> is %r" % root.findtext("project_license"))
+    if root.findtext("metadata_license") not in ("FSFAP", "CC0-1.0"):
+        fail("<metadata_license> is %r" % root.findtext("metadata_license"))
+    if not (root.findtext("url[@type='homepage']") or "").startswith("https://"):
+        fail("no homepage")
+    if not (root.findtext("developer_name") or root.findtext("developer/name")):
+        fail("no developer")
+    controls = {c.text for c in root.findall("supports/control")}
+    if not {"keyboard", "pointing"} <= controls:
+        fail("<supports> names %s" % sorted(controls))
+    if not root.findall("requires/display_length"):
+        fail("no display size in <requires>")
+    releases = root.findall("releases/release")
+    if not releases or not releases[0].findall("description/p"):
+        fail("no release with notes")
+    shots = root.findall("screenshots/screenshot")
+    if not shots:
+        fail("no screenshots")
+    for shot in shots:
+        if not any(ARABIC(c.text) for c in shot.findall("caption") if c.get(LANG) == "ar"):
+            fail("a screenshot without an Arabic caption")
+        image = shot.find("image")
+        if image is None:
+            fail("a screenshot without an image")
+            continue
+        # The README's pictures, at their real size.
+        picture = os.path.join(TREE, "docs", "screenshots", os.path.basename(image.text or ""))
+        if not os.path.isfile(picture):
+            fail("the screenshot %r is not one of docs/screenshots" % image.text)
+        elif png_size(picture) != (int(image.get("width", 0)), int(image.get("height", 0))):
+            fail("the screenshot %r is %s, not %sx%s" % (image.text, png_size(picture), image.get("width"),
+                                                        image.get("height")))
+
+
+def ARABIC(text):
+    return bool(text) and any("\u0621" <= ch <= "\u064A" for ch in text)
 
 
 def main():
     build, expected = sys.argv[1], sys.argv[2:]
-    stage = tempfile.mkdtemp(prefix="stage-")
-    subprocess.run(["cmake", "--install", build, "--prefix", stage], check=True, stdout=subprocess.DEVNULL)
     problems = []
+    with tempfile.TemporaryDirectory(prefix="stage-") as stage:
+        subprocess.run(["cmake", "--install", build, "--prefix", stage], check=True, stdout=subprocess.DEVNULL)
 
-    for program in expected:
-        if not os.access(os.path.join(stage, "bin", program), os.X_OK):
-            problems.append("bin/%s is not installed" % program)
+        for program in expected:
+            if not os.access(os.path.join(stage, "bin", program), os.X_OK):
+                problems.append("bin/%s is not installed" % program)
 
-    entries = sorted(glob.glob(os.path.join(stage, "share", "applications", "*.desktop")))
-    if len(entries) != len(expected):
-        problems.append("%d desktop entries for %d programs" % (len(entries), len(expected)))
-    for entry in entries:
-        run = subprocess.run(["desktop-file-validate", entry], capture_output=True, text=True)
+        entries = sorted(glob.glob(os.path.join(stage, "share", "applications", "*.desktop")))
+        if len(entries) != len(expected):
+            problems.append("%d desktop entries for %d programs" % (len(entries), len(expected)))
+        for entry in entries:
+            check_entry(stage, entry, problems)
+
+        run = subprocess.run(["appstreamcli", "validate-tree", "--pedantic", "--no-net", stage],
+                             capture_output=True, text=True)
         report = (run.stdout + run.stderr).strip()
-        print("desktop-file-validate %s: %s" % (os.path.basename(entry), report or "no remarks"))
-        if run.returncode != 0 or "error:" in report:
-            problems.append("desktop-file-validate: " + (report or "exit %d" % run.returncode))
-        fields = dict(line.split("=", 1) for line in open(entry, encoding="utf-8") if "=" in line)
-        app_id = os.path.basename(entry)[: -len(".desktop")]
-        if fields.get("Icon", "").strip() != app_id:
-            problems.append("%s: Icon= is not its id" % app_id)
-        for size in ("16x16", "32x32"):
-            icon = os.path.join(stage, "share", "icons", "hicolor", size, "apps", app_id + ".png")
-            if not os.path.isfile(icon):
-                problems.append("%s: no %s icon" % (app_id, size))
-        for key in ("Name[ar]", "GenericName[ar]", "Comment[ar]", "Keywords[ar]"):
-            if not fields.get(key, "").strip():
-                problems.append("%s: %s is empty" % (app_id, key))
-        if fields.get("Categories", "").strip() != "Utility;Calculator;":
-            problems.append("%s: Categories= is %r" % (app_id, fields.get("Categories")))
+        print("appstreamcli validate-tree --pedantic: " + report)
+        remarks = [line for line in report.splitlines() if line.strip() and "Validation was successful" not in line]
+        if run.returncode != 0 or remarks:
+            problems.append("appstreamcli validate-tree: " + "; ".join(remarks or ["exit %d" % run.returncode]))
+        metainfo = sorted(glob.glob(os.path.join(stage, "share", "metainfo", "*.metainfo.xml")))
+        if len(metainfo) != len(expected):
+            problems.append("%d AppStream files for %d programs" % (len(metainfo), len(expected)))
+        for path in metainfo:
+            check_metainfo(path, problems)
 
-    run = subprocess.run(["appstreamcli", "validate-tree", "--no-net", stage], capture_output=True, text=True)
-    print("appstreamcli validate-tree: " + (run.stdout + run.stderr).strip())
-    if run.returncode != 0:
-        problems.append("appstreamcli validate-tree failed")
-    metainfo = glob.glob(os.path.join(stage, "share", "metainfo", "*.metainfo.xml"))
-    if len(metainfo) != len(expected):
-        problems.append("%d AppStream files for %d programs" % (len(metainfo), len(expected)))
+    licence = os.path.join(TREE, "LICENSE")
+    if not os.path.isfile(licence) or "GNU GENERAL PUBLIC LICENSE" not in open(licence).read(200) \
+            or "Version 3" not in open(licence).read(200):
+        problems.append("LICENSE does not hold the GPL version 3")
 
     for p in problems:
         print("FAIL " + p)

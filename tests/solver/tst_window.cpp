@@ -109,7 +109,7 @@ private:
 
 void TestWindow::initTestCase()
 {
-    runtime::StartProgram({QStringLiteral("Skelvi"), QStringLiteral("org.arabiccalc.Skelvi")});
+    runtime::StartProgram({QStringLiteral("Skelvi"), QStringLiteral("org.arabiccalc.skelvi")});
 }
 
 void TestWindow::init()

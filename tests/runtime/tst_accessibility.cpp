@@ -1,0 +1,135 @@
+#include "runtime/accessibility.h"
+#include "runtime/form.h"
+#include "runtime/program.h"
+#include "support/uitest.h"
+
+#include <QAccessible>
+#include <QTest>
+#include <memory>
+
+using namespace runtime;
+
+namespace {
+
+// Two rows read from the right, a hidden box, decorations, and a line of labels read as one.
+const Control kControls[] = {
+    {.name = "Shape1", .kind = Kind::Shape, .box = {0, 0, 6000, 3000}},
+    {.name = "Label2", .kind = Kind::Label, .box = {600, 300, 1200, 375}, .caption = "إلــى"},
+    {.name = "Text1", .kind = Kind::TextBox, .box = {3000, 300, 1200, 375}, .tab = 0, .accessibleName = "المقدار"},
+    {.name = "Label1", .kind = Kind::Label, .box = {4500, 360, 1200, 375}, .caption = "مـن"},
+    {.name = "Text2", .kind = Kind::TextBox, .box = {3000, 900, 1200, 375}, .tab = 1, .visible = false},
+    {.name = "Command1", .kind = Kind::CommandButton, .box = {600, 1500, 1500, 375}, .caption = "تحــويــل",
+     .tab = 2},
+    {.name = "Option1", .kind = Kind::OptionButton, .box = {3000, 1500, 1500, 375}, .caption = "الأطـــوال",
+     .tab = 3},
+    {.name = "Label3", .kind = Kind::Label, .box = {4500, 2400, 600, 375}, .caption = "3", .visible = false},
+    {.name = "Line1", .kind = Kind::Line, .ends = {3000, 2500, 4000, 2500}, .visible = false},
+    {.name = "Label4", .kind = Kind::Label, .box = {3000, 2400, 600, 375}, .caption = "س", .visible = false},
+};
+
+const Window kWindow = {.name = "Form1", .caption = "نافـــذة", .client = {1335, 1230, 6000, 3000}};
+
+QStringList ReadOut(QAccessibleInterface* container)
+{
+    QStringList names;
+    for (int i = 0; i < container->childCount(); ++i) {
+        QAccessibleInterface* child = container->child(i);
+        names << child->text(QAccessible::Name);
+        if (container->indexOfChild(child) != i) names << QStringLiteral("(index %1)").arg(i);
+    }
+    return names;
+}
+
+}  // namespace
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { StartProgram({QStringLiteral("Probe"), QString()}); }
+    void init();
+    void cleanup() { form.reset(); }
+
+    void spokenTextDropsElongation();
+    void windowIsReadAsAWindowInReadingOrder();
+    void labelsReadAsOneTextWhileShown();
+    void screenReaderPressesAfterItsCall();
+
+private:
+    std::unique_ptr<Form> form;
+};
+
+void TestAccessibility::init()
+{
+    ResetProgramEndedForTesting();
+    form = std::make_unique<Form>(kWindow, kControls);
+    ReadAsOneText(form.get(), QStringLiteral("السطر"), {&form->Get("Label3"), &form->Get("Line1"), &form->Get("Label4")},
+                  [this] { return form->Get<Label>("Label3").text() + QLatin1Char(' ') + form->Get<Label>("Label4").text(); });
+    form->Show();
+    QVERIFY(uitest::ShowAndActivate(form.get()));
+}
+
+void TestAccessibility::spokenTextDropsElongation()
+{
+    QCOMPARE(SpokenText(QStringLiteral("إنهـــــــــــــاء")), QStringLiteral("إنهاء"));
+    QCOMPARE(SpokenText(QStringLiteral("Varnok ( تصميم وبرمجة Dastrelo )")),
+             QStringLiteral("Varnok ( تصميم وبرمجة Dastrelo )"));
+    // The screen keeps the caption as the layout gives it.
+    QCOMPARE(form->Get<CommandButton>("Command1").text(), QStringLiteral("تحــويــل"));
+    QCOMPARE(form->windowTitle(), QStringLiteral("نافـــذة"));
+}
+
+void TestAccessibility::windowIsReadAsAWindowInReadingOrder()
+{
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    QVERIFY(window);
+    QCOMPARE(window->role(), QAccessible::Window);
+    QCOMPARE(window->text(QAccessible::Name), QStringLiteral("نافذة"));
+    // From the top, each row from the right; hidden boxes, shapes and lines are not there.
+    QCOMPARE(ReadOut(window), QStringList({"من", "المقدار", "إلى", "الأطوال", "تحويل"}));
+    form->Get("Text2").show();
+    QCOMPARE(ReadOut(window), QStringList({"من", "المقدار", "إلى", "", "الأطوال", "تحويل"}));
+    QCOMPARE(window->child(3)->object(), &form->Get("Text2"));
+}
+
+void TestAccessibility::labelsReadAsOneTextWhileShown()
+{
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+    const int before = window->childCount();
+    form->Get("Label3").show();
+    form->Get("Label4").show();
+    QCOMPARE(window->childCount(), before + 1);
+    QAccessibleInterface* line = window->child(before);
+    QCOMPARE(line->role(), QAccessible::StaticText);
+    QCOMPARE(line->text(QAccessible::Name), QStringLiteral("السطر: 3 س"));
+    QVERIFY(line->textInterface());
+    QCOMPARE(line->textInterface()->text(0, line->textInterface()->characterCount()), QStringLiteral("السطر: 3 س"));
+    QCOMPARE(line->parent(), window);
+    QCOMPARE(window->indexOfChild(line), before);
+    form->Get<Label>("Label3").setText(QStringLiteral("-4"));
+    QCOMPARE(line->text(QAccessible::Name), QStringLiteral("السطر: -4 س"));
+    form->Get("Label3").hide();
+    form->Get("Label4").hide();
+    QCOMPARE(window->childCount(), before);
+}
+
+void TestAccessibility::screenReaderPressesAfterItsCall()
+{
+    auto& button = form->Get<CommandButton>("Command1");
+    QStringList log;
+    form->OnClick("Command1", [&] { log << QStringLiteral("pressed"); });
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&button);
+    QCOMPARE(iface->role(), QAccessible::Button);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("تحويل"));
+    QAccessibleActionInterface* action = iface->actionInterface();
+    QVERIFY(action);
+    QVERIFY(action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    // A handler that opens a message box must not run inside the screen reader's call.
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(log.isEmpty());
+    QTRY_COMPARE(log, QStringList({"pressed"}));
+    button.setEnabled(false);
+    QVERIFY(!action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
