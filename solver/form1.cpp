@@ -93,7 +93,7 @@ const runtime::Window kWindow = {
     .name = "Form1",
     .caption = "برنامج لحل Skelvi",
     .client = {1530, 1260, 6390, 4380},
-    .border = runtime::Border::Sizable,
+    .border = runtime::Border::Standard,
     .rightToLeft = true,
     .icon = ":/solver/icons/skelvi",
 };

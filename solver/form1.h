@@ -21,6 +21,7 @@ public:
 
 private:
     void Command1_Click();  // result
+    void Solve();
     void Command2_Click();  // exit
     void Command3_Click();  // help
     void Command4_Click();  // reset

@@ -10,9 +10,36 @@
 namespace solver {
 
 using runtime::DoubleToText;
-using runtime::LeadingNumber;
+
+namespace {
+
+// A number typed beyond the range of a double is the fault of the input, not of the result.
+double LeadingNumber(const QString& text)
+{
+    try {
+        return runtime::LeadingNumber(text);
+    } catch (const runtime::Failure& failure) {
+        if (failure.kind() == runtime::FailureKind::Overflow) throw runtime::Failure(runtime::FailureKind::OutOfRange);
+        throw;
+    }
+}
+
+}  // namespace
 
 void Form1::Command1_Click()
+{
+    try {
+        Solve();
+    } catch (const runtime::Failure&) {
+        // Nothing of an earlier equation stays on screen as if it answered this one.
+        Get<runtime::TextBox>("Text9").clear();
+        for (const char* name : {"Label8", "Label11", "Label14", "Label15"}) Get<runtime::Label>(name).clear();
+        for (const char* name : kStepDisplay) Get(name).setVisible(false);
+        throw;
+    }
+}
+
+void Form1::Solve()
 {
     auto& text3 = Get<runtime::TextBox>("Text3");
     auto& text8 = Get<runtime::TextBox>("Text8");

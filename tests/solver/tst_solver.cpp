@@ -27,6 +27,7 @@ const char* const kSecondRow[] = {"Label12", "Label13", "Label14", "Label15", "L
 const QString kNoSolution = QStringLiteral("لا يوجد حل لهذه المعادلة");
 const QString kEveryNumber = QStringLiteral("كل عدد حل لهذه المعادلة");
 const QString kOverflow = QStringLiteral("الناتج أكبر من أن يُحسب");
+const QString kOutOfRange = QStringLiteral("العدد خارج المدى المسموح به");
 
 enum class Steps { Hidden, Shown, FirstRowOnly };
 
@@ -67,6 +68,7 @@ private slots:
     void noSingleSolution();
     void beyondADouble_data();
     void beyondADouble();
+    void failureAfterNoSolution();
 
     void startsEmptyWithTheStepsHidden();
     void textsAreTheSystems_data();
@@ -283,20 +285,23 @@ void TestSolver::noSingleSolution()
     QCOMPARE(Caption("Label14"), dMinusB);
 }
 
-// A number, a difference or a quotient beyond a double stops the press with the overflow
-// message; what was written before the failing step stays.
+// A number beyond a double is the input's fault; a difference or a quotient beyond one stops
+// the press with the overflow message. Either way nothing of the earlier answer stays on
+// screen: the result and the step captions are emptied and the step display hidden. The work
+// boxes keep what was written before the failing step.
 void TestSolver::beyondADouble_data()
 {
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QString>("aMinusC");
     QTest::addColumn<QString>("dMinusB");
+    QTest::addColumn<QString>("message");
 
     // Before each row the window holds the solution of 2س+3=س+5: 1, 2 and x = 2.
-    QTest::newRow("a number beyond a double") << QStringList{"1E400", "0", "0", "1"} << "1" << "2";
-    QTest::newRow("a − c beyond a double") << QStringList{"1.5E308", "0", "-1.5E308", "1"} << "1" << "2";
-    QTest::newRow("d − b beyond a double") << QStringList{"3", "1.7E308", "1", "-1.7E308"} << "2" << "2";
+    QTest::newRow("a number beyond a double") << QStringList{"1E400", "0", "0", "1"} << "1" << "2" << kOutOfRange;
+    QTest::newRow("a − c beyond a double") << QStringList{"1.5E308", "0", "-1.5E308", "1"} << "1" << "2" << kOverflow;
+    QTest::newRow("d − b beyond a double") << QStringList{"3", "1.7E308", "1", "-1.7E308"} << "2" << "2" << kOverflow;
     QTest::newRow("the quotient beyond a double") << QStringList{"1E-300", "0", "0", "1E300"} << "1E-300"
-                                                  << "1E+300";
+                                                  << "1E+300" << kOverflow;
 }
 
 void TestSolver::beyondADouble()
@@ -304,6 +309,7 @@ void TestSolver::beyondADouble()
     QFETCH(QStringList, boxes);
     QFETCH(QString, aMinusC);
     QFETCH(QString, dMinusB);
+    QFETCH(QString, message);
 
     Enter({"2", "3", "1", "5"});
     PressResult();
@@ -311,15 +317,30 @@ void TestSolver::beyondADouble()
     Enter(boxes);
     PressResult();
 
-    QCOMPARE(messages.Texts(), QStringList{kOverflow});
+    QCOMPARE(messages.Texts(), QStringList{message});
     QCOMPARE(Box("Text3").text(), aMinusC);
     QCOMPARE(Box("Text8").text(), dMinusB);
-    QCOMPARE(Box("Text9").text(), "2");
-    QCOMPARE(Caption("Label8"), "1");
-    QCOMPARE(Caption("Label11"), "2");
-    QCOMPARE(StepDisplay(), Steps::Shown);
+    QCOMPARE(Box("Text9").text(), "");
+    for (const char* name : {"Label8", "Label11", "Label14", "Label15"}) QVERIFY2(Caption(name).isEmpty(), name);
+    QCOMPARE(StepDisplay(), Steps::Hidden);
     QVERIFY(form->isVisible());
     QVERIFY(!runtime::ProgramHasEnded());
+}
+
+// After a press with no solution, a failing press leaves no fraction of the earlier one.
+void TestSolver::failureAfterNoSolution()
+{
+    uitest::MessageRecorder messages;
+    Enter({"1", "0", "1", "3"});
+    PressResult();
+    QCOMPARE(StepDisplay(), Steps::FirstRowOnly);
+    Enter({"1E-300", "0", "0", "1E300"});
+    PressResult();
+    QCOMPARE(messages.Texts().size(), 2);
+    QCOMPARE(messages.Texts().last(), kOverflow);
+    QCOMPARE(StepDisplay(), Steps::Hidden);
+    for (const char* name : {"Label8", "Label11", "Label14", "Label15"}) QVERIFY2(Caption(name).isEmpty(), name);
+    QCOMPARE(Box("Text9").text(), "");
 }
 
 void TestSolver::startsEmptyWithTheStepsHidden()
