@@ -37,7 +37,9 @@ bool ended = false;
 // the next opens, there is none.
 QPointer<QWidget> raiser;
 
-// Room for the title, the window icon and three buttons on a window manager's title bar.
+// A window manager's title bar holds the window icon and up to three buttons beside the title,
+// in a font that may be larger and bolder than the box's: room for those, and for the title
+// twice over.
 constexpr int kTitleBarRoom = 120;
 constexpr int kNarrowestBox = 240;
 
