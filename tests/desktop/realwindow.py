@@ -395,7 +395,7 @@ class Check:
             shot = self.shoot(window, "brunthe-frame", [strip, around])
             lines = [r for r in shot["boxes"][0]["rows"] if r[3] - r[2] >= 50]
             letters = [c for c in shot["boxes"][1]["columns"] if c[1] - c[0] >= 0 and c[3] - c[2] > 3]
-            if self.expect(lines and letters, "Brunthe's frame draws no line or no caption"):
+            if self.expect(lines and letters, "Brunthe's frame shows no line and caption at its top"):
                 line = lines[0][0]
                 top = min(c[2] for c in letters)
                 bottom = max(c[3] for c in letters)
