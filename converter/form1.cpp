@@ -82,7 +82,7 @@ const Control kControls[] = {
     {.name = "Option2", .kind = Kind::OptionButton, .box = {1560, 3960, 1455, 255}, .caption = kVolumes.caption,
      .font = kSans, .align = Align::Right, .reading = RTL, .tab = 10},
 
-    {.name = "Shape2", .kind = Kind::Shape, .box = {1440, 3480, 3735, 855}, .border = kInactiveCaption},
+    {.name = "Shape2", .kind = Kind::Shape, .box = {1440, 3480, 3735, 855}, .border = kInactiveCaption, .rounded = true},
     {.name = "Shape1", .kind = Kind::Shape, .box = {0, 120, 6735, 4335}, .border = kInactiveCaption, .rounded = true},
 };
 

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QStyle>
 #include <limits>
 
 namespace runtime {
@@ -12,11 +14,178 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
     setMaxLength(std::numeric_limits<int>::max());
 }
 
+namespace {
+
+// Lays text out in the widget's own direction, not in the one its first strong letter implies.
+int DirectionOf(const QWidget& widget)
+{
+    return widget.layoutDirection() == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+}
+
+}  // namespace
+
 Label::Label(QWidget* parent) : QLabel(parent)
 {
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setTextFormat(Qt::PlainText);
+}
+
+void Label::SetBox(const QRect& box)
+{
+    box_ = box;
+    Fit();
+}
+
+void Label::setText(const QString& text)
+{
+    QLabel::setText(text);
+    Fit();
+}
+
+QStringList Label::Lines(int width) const
+{
+    const QFontMetrics metrics(font());
+    QStringList lines;
+    for (const QString& paragraph : text().split(u'\n')) {
+        QString line;
+        bool started = false;
+        for (const QString& word : paragraph.split(u' ')) {
+            const QString longer = started ? line + u' ' + word : word;
+            if (started && metrics.horizontalAdvance(longer) > width) {
+                lines << line;
+                line = word;
+            } else {
+                line = longer;
+            }
+            started = true;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
+int Label::heightForWidth(int width) const
+{
+    return int(Lines(width).size()) * QFontMetrics(font()).lineSpacing();
+}
+
+bool Label::Overlaps(const QRect& area) const
+{
+    const QWidget* owner = parentWidget();
+    for (const QObject* child : owner->children()) {
+        const auto* other = qobject_cast<const QWidget*>(child);
+        if (!other || other == this || other->isWindow() || !other->isVisibleTo(owner) ||
+            other->testAttribute(Qt::WA_TransparentForMouseEvents))
+            continue;
+        if (other->geometry().intersects(area)) return true;
+    }
+    return false;
+}
+
+void Label::Fit()
+{
+    fitted_ = text();
+    QWidget* owner = parentWidget();
+    if (box_.isNull() || !owner) {
+        textLeft_ = 0;
+        textWidth_ = 0;
+        update();
+        return;
+    }
+
+    // Controls stacked above the label hide the part of its box they cover at its edges.
+    int left = box_.left();
+    int right = box_.right();
+    const QObjectList& siblings = owner->children();
+    for (qsizetype i = siblings.indexOf(this) + 1; i > 0 && i < siblings.size(); ++i) {
+        const auto* above = qobject_cast<const QWidget*>(siblings[i]);
+        if (!above || above->isWindow() || !above->isVisibleTo(owner) ||
+            above->testAttribute(Qt::WA_TransparentForMouseEvents))
+            continue;
+        const QRect r = above->geometry();
+        if (!r.intersects(box_) || r.top() > box_.center().y() || r.bottom() < box_.center().y()) continue;
+        if (r.left() <= left && r.right() >= left)
+            left = r.right() + 1;
+        else if (r.left() <= right && r.right() >= right)
+            right = r.left() - 1;
+    }
+    const QRect uncovered(left, box_.top(), qMax(0, right - left + 1), box_.height());
+
+    QRect placed = box_;
+    QRect area = uncovered;
+    const int needed = QFontMetrics(font()).horizontalAdvance(text());
+    if (!text().contains(u' ') && needed > uncovered.width()) {
+        // Grow into free space beside the box: away from the edge the caption keeps, then either way.
+        const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask);
+        const int extra = needed - uncovered.width();
+        const QRect fromLeft = uncovered.adjusted(0, 0, extra, 0);
+        const QRect fromRight = uncovered.adjusted(-extra, 0, 0, 0);
+        const QRect centred = uncovered.adjusted(-extra / 2, 0, extra - extra / 2, 0);
+        QList<QRect> tries;
+        if (h & Qt::AlignLeft)
+            tries = {fromLeft, fromRight};
+        else if (h & Qt::AlignRight)
+            tries = {fromRight, fromLeft};
+        else
+            tries = {centred, fromRight, fromLeft};
+        for (const QRect& grown : tries) {
+            if (!owner->rect().contains(grown)) continue;
+            const QRegion added = QRegion(grown).subtracted(QRegion(box_));
+            bool free = true;
+            for (const QRect& strip : added)
+                if (Overlaps(strip)) free = false;
+            if (free) {
+                placed = box_.united(grown);
+                area = grown;
+                break;
+            }
+        }
+    }
+    if (geometry() != placed) setGeometry(placed);
+    textLeft_ = area.left() - placed.left();
+    textWidth_ = area.width();
+    update();
+}
+
+void Label::paintEvent(QPaintEvent*)
+{
+    // Qt's own setText, called past this class, still ends up placed.
+    if (fitted_ != text()) QMetaObject::invokeMethod(this, &Label::Fit, Qt::QueuedConnection);
+
+    QPainter painter(this);
+    const QRect area(textLeft_, 0, textWidth_ > 0 ? textWidth_ : width(), height());
+    const QFontMetrics metrics(font());
+    const QStringList lines = Lines(area.width());
+    const int lineHeight = metrics.lineSpacing();
+    int y = area.top();
+    const int total = int(lines.size()) * lineHeight;
+    if (alignment() & Qt::AlignVCenter) y += (area.height() - total) / 2;
+    if (alignment() & Qt::AlignBottom) y += area.height() - total;
+
+    // For a label without right-to-left reading, Left and Right are the edges of its box.
+    const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask);
+    const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
+    for (const QString& line : lines) {
+        // What does not fit is cut at its end, never at its start.
+        const Qt::Alignment along = metrics.horizontalAdvance(line) > area.width() ? start : h;
+        painter.drawText(QRect(area.left(), y, area.width(), lineHeight),
+                         int(along | Qt::AlignAbsolute | Qt::AlignTop) | DirectionOf(*this), line);
+        y += lineHeight;
+    }
+}
+
+void Label::showEvent(QShowEvent* event)
+{
+    QLabel::showEvent(event);
+    Fit();
+}
+
+void Label::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::LayoutDirectionChange) Fit();
 }
 
 CommandButton::CommandButton(QWidget* parent) : QPushButton(parent)
@@ -106,10 +275,40 @@ void ListBox::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // The other keys move from the first entry, which Qt would otherwise make current on focus.
+    if (!currentItem() && count() > 0) selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
     QListWidget::keyPressEvent(event);
 }
 
+void ListBox::focusInEvent(QFocusEvent* event)
+{
+    QListWidget::focusInEvent(event);
+    // Qt makes the first entry current on focus, and draws it as if it were chosen.
+    if (selectedItems().isEmpty() && currentItem()) selectionModel()->clearCurrentIndex();
+}
+
 Frame::Frame(QWidget* parent) : QGroupBox(parent) {}
+
+void Frame::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    const int middle = metrics.height() / 2;
+    // An etched line: a dark one with a light one inside it.
+    const QRect outline = rect().adjusted(0, middle, -2, -2);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(outline);
+    painter.setPen(palette().color(QPalette::Light));
+    painter.drawRect(outline.translated(1, 1));
+    if (title().isEmpty()) return;
+    const int inset = metrics.averageCharWidth();
+    const int width = metrics.horizontalAdvance(title()) + 2 * inset;
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const QRect caption(rtl ? rect().width() - 2 * inset - width : 2 * inset, 0, width, metrics.height());
+    painter.fillRect(caption, palette().color(backgroundRole()));
+    painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, QPalette::WindowText));
+    painter.drawText(caption, int(Qt::AlignCenter | Qt::AlignAbsolute) | DirectionOf(*this), title());
+}
 
 Line::Line(QPoint from, QPoint to, QWidget* parent) : QWidget(parent), from_(from), to_(to)
 {

@@ -21,11 +21,34 @@ public:
     explicit TextBox(QWidget* parent = nullptr);
 };
 
-// Wraps its caption within its box and starts at the top, as a caption of a form does.
+// A caption of a form: starts at the top and reads in the label's own direction, whatever
+// letter comes first. Prose wraps between words only, so a number is never broken; a caption
+// too wide for its box grows into free space beside it, or else is cut at its end.
 class Label : public QLabel {
     Q_OBJECT
 public:
     explicit Label(QWidget* parent = nullptr);
+    // The box of the layout, in the parent's pixels.
+    void SetBox(const QRect& box);
+    QRect Box() const { return box_; }
+    void setText(const QString& text);
+    void clear() { setText(QString()); }
+    // Places the caption again, after its box, its font or the controls around it changed.
+    void Fit();
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QStringList Lines(int width) const;
+    bool Overlaps(const QRect& area) const;
+    QRect box_;
+    QString fitted_;
+    int textLeft_ = 0;  // the part of the widget the text is drawn in, across
+    int textWidth_ = 0;
 };
 
 // Enter on a focused button presses it, whichever button is the window's default.
@@ -48,6 +71,10 @@ public:
 signals:
     void Click();
 
+protected:
+    // The whole box takes the click, not only the indicator and the caption.
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
 private:
     void UpdateGroupFocus();
 };
@@ -66,6 +93,7 @@ signals:
 protected:
     // The user toggles between clear and ticked; only code greys a box.
     void nextCheckState() override;
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 };
 
 // Entries stay in the order they were added; one can be chosen at a time.
@@ -84,12 +112,18 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // With nothing chosen no entry is marked: the focus frame alone shows the keyboard is here.
+    void focusInEvent(QFocusEvent* event) override;
 };
 
+// Its line runs through the middle of its caption.
 class Frame : public QGroupBox {
     Q_OBJECT
 public:
     explicit Frame(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // A drawn line; mouse events go through it to what lies beneath.

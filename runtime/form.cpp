@@ -38,13 +38,24 @@ Qt::Alignment Horizontal(Align align)
     return Qt::AlignLeft;
 }
 
+// A fixed background takes a fixed dark text: the palette's text, light in a dark scheme, would
+// vanish on a pastel.
 void Paint(QWidget* widget, const QColor& back)
 {
     if (!back.isValid()) return;
+    const QColor ink(Qt::black);
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, back);
-    palette.setColor(QPalette::Base, back);
-    palette.setColor(QPalette::Button, back);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Window, back);
+        palette.setColor(group, QPalette::Base, back);
+        palette.setColor(group, QPalette::Button, back);
+        palette.setColor(group, QPalette::WindowText, ink);
+        palette.setColor(group, QPalette::Text, ink);
+        palette.setColor(group, QPalette::ButtonText, ink);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Window, back);
+    palette.setColor(QPalette::Disabled, QPalette::Base, back);
+    palette.setColor(QPalette::Disabled, QPalette::Button, back);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -59,6 +70,17 @@ bool TakesFocus(Kind kind)
 
 Form::Form(const Window& window, std::span<const Control> controls, QWidget* parent) : QWidget(parent)
 {
+    ApplySettings(window);
+    const std::vector<QWidget*> widgets = CreateControls(controls);
+    PlaceInFrames(controls, widgets);
+    Stack(controls, widgets);
+    SetTabOrder(controls, widgets);
+    // Captions are placed once the controls around them stand where they belong.
+    for (Label* label : findChildren<Label*>()) label->Fit();
+}
+
+void Form::ApplySettings(const Window& window)
+{
     setObjectName(QString::fromLatin1(window.name));
     setWindowTitle(Utf8(window.caption));
     setLayoutDirection(window.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
@@ -70,35 +92,49 @@ Form::Form(const Window& window, std::span<const Control> controls, QWidget* par
         setWindowIcon(icon);
     }
 
-    const QRect client = TwipsToPixels(window.client);
     switch (window.border) {
     case Border::FixedToolWindow:
         setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        setGeometry(client);
-        setFixedSize(client.size());
         break;
-    case Border::Sizable:
-        setWindowFlags(Qt::Window);
-        setGeometry(client);
+    case Border::Standard:
+        setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
         break;
     }
+    // The client area is fixed: shrinking it would cut off the right side, where reading starts.
+    const QRect client = TwipsToPixels(window.client);
+    setGeometry(client);
+    setFixedSize(client.size());
+}
 
+std::vector<QWidget*> Form::CreateControls(std::span<const Control> controls)
+{
     std::vector<QWidget*> widgets;
     widgets.reserve(controls.size());
     for (const Control& control : controls) widgets.push_back(Create(control));
+    return widgets;
+}
 
-    // Frames may come after the controls they hold, so they are placed in a second pass.
+// Frames may come after the controls they hold, so they are filled once all exist.
+void Form::PlaceInFrames(std::span<const Control> controls, const std::vector<QWidget*>& widgets)
+{
     for (size_t i = 0; i < controls.size(); ++i) {
         if (!controls[i].in) continue;
         widgets[i]->setParent(&Get<QWidget>(controls[i].in));
     }
+}
 
-    // The table lists the topmost first: raising from the bottom up leaves it on top.
+// The table lists the topmost first: raising from the bottom up leaves it on top.
+void Form::Stack(std::span<const Control> controls, const std::vector<QWidget*>& widgets)
+{
     for (size_t i = controls.size(); i-- > 0;) {
         widgets[i]->raise();
         widgets[i]->setVisible(controls[i].visible);
     }
+}
 
+void Form::SetTabOrder(std::span<const Control> controls, const std::vector<QWidget*>& widgets)
+{
     std::vector<std::pair<int, QWidget*>> stops;
     for (size_t i = 0; i < controls.size(); ++i)
         if (controls[i].tab >= 0 && TakesFocus(controls[i].kind)) stops.emplace_back(controls[i].tab, widgets[i]);
@@ -116,6 +152,7 @@ QWidget* Form::Create(const Control& c)
         auto* label = new Label(this);
         label->setText(caption);
         label->setAlignment(Horizontal(c.align) | Qt::AlignTop);
+        label->SetBox(TwipsToPixels(c.box));
         widget = label;
         break;
     }
@@ -190,7 +227,7 @@ QWidget* Form::Create(const Control& c)
 void Form::OnClick(const char* name, std::function<void()> handler)
 {
     QObject& control = Get<QObject>(name);
-    auto run = [handler = std::move(handler)] { RunHandler(handler); };
+    auto run = [this, handler = std::move(handler)] { RunHandler(this, handler); };
     if (auto* button = qobject_cast<CommandButton*>(&control))
         connect(button, &CommandButton::Click, this, run);
     else if (auto* option = qobject_cast<OptionButton*>(&control))
@@ -212,7 +249,7 @@ void Form::Show()
     const bool first = !loaded_;
     if (first) {
         loaded_ = true;
-        if (load_) RunHandler(load_);
+        if (load_) RunHandler(this, load_);
         if (ProgramHasEnded()) return;
     }
     show();
@@ -258,7 +295,7 @@ void Form::closeEvent(QCloseEvent* event)
     }
     if (close_) {
         event->ignore();
-        RunHandler(close_);
+        RunHandler(this, close_);
         return;
     }
     event->accept();

@@ -67,16 +67,17 @@ struct Control {
     const char* accessibleName = nullptr;
 };
 
+// Every window keeps the size of its client area.
 enum class Border {
-    FixedToolWindow,  // narrow title bar with a close box only, not resizable, no taskbar button
-    Sizable,          // the default border, with minimise and maximise buttons
+    FixedToolWindow,  // narrow title bar with a close box only, no taskbar button
+    Standard,         // title bar with the system menu, minimise and close; no maximise
 };
 
 struct Window {
     const char* name = "";
     const char* caption = "";
     Twips client{};  // the client area's place on the screen and its size
-    Border border = Border::Sizable;
+    Border border = Border::Standard;
     bool rightToLeft = true;
     FontSpec font{"MS Sans Serif", 8.25, false};
     // Resource path of the icon's images without "-16.png" and "-32.png"; none: no icon.
@@ -120,6 +121,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void ApplySettings(const Window& window);
+    std::vector<QWidget*> CreateControls(std::span<const Control> controls);
+    void PlaceInFrames(std::span<const Control> controls, const std::vector<QWidget*>& widgets);
+    void Stack(std::span<const Control> controls, const std::vector<QWidget*>& widgets);
+    void SetTabOrder(std::span<const Control> controls, const std::vector<QWidget*>& widgets);
     QWidget* Create(const Control& control);
 
     std::vector<QWidget*> tabOrder_;

@@ -6,9 +6,13 @@
 #include "runtime/translation.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QWidget>
 #include <exception>
 
@@ -30,9 +34,20 @@ MessagePresenter& Presenter()
 
 bool ended = false;
 
+// The window whose handler runs now. The active window is no guide: while one box closes and
+// the next opens, there is none.
+QPointer<QWidget> raiser;
+
+// A window manager's title bar holds the window icon and up to three buttons beside the title,
+// in a font that may be larger and bolder than the box's: room for those, and for the title
+// twice over.
+constexpr int kTitleBarRoom = 120;
+constexpr int kNarrowestBox = 240;
+
 void ShowMessageBox(const QString& text)
 {
-    QMessageBox box(QApplication::activeWindow());
+    QWidget* owner = raiser && raiser->isVisible() ? raiser.data() : QApplication::activeWindow();
+    QMessageBox box(owner);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowTitle(ProgramTitle());
     box.setIcon(QMessageBox::NoIcon);
@@ -42,6 +57,14 @@ void ShowMessageBox(const QString& text)
     QPushButton* ok = box.addButton(QStringLiteral("موافق"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    // The box sizes itself to its text; a short text would leave a title bar that a window
+    // manager shortens the program's name to fit.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int title = QFontMetrics(box.font()).horizontalAdvance(box.windowTitle());
+        const int width = qMax(kNarrowestBox, title * 2 + kTitleBarRoom);
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box.exec();
 }
 
@@ -54,7 +77,7 @@ void StartProgram(const ProgramIdentity& identity)
     InstallFontSubstitutions();
     InstallAccessibility();
     InstallQtTranslation();
-    QGuiApplication::setApplicationDisplayName(identity.title);
+    // No application display name: Qt would append it to every window title.
     if (!identity.desktopFileId.isEmpty()) QGuiApplication::setDesktopFileName(identity.desktopFileId);
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
     // A program ends through EndProgram, never because Qt counted its windows.
@@ -87,6 +110,14 @@ void EndProgram()
 bool ProgramHasEnded() { return ended; }
 
 void ResetProgramEndedForTesting() { ended = false; }
+
+void RunHandler(QWidget* window, const std::function<void()>& handler) noexcept
+{
+    const QPointer<QWidget> outer = raiser;
+    raiser = window;
+    RunHandler(handler);
+    raiser = outer;
+}
 
 void RunHandler(const std::function<void()>& handler) noexcept
 {

@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+class QWidget;
+
 namespace runtime {
 
 struct ProgramIdentity {
@@ -36,5 +38,8 @@ void ResetProgramEndedForTesting();
 // Runs a handler: a failure that reaches its edge is reported with ShowMessage and the
 // program goes on. Nothing is thrown out of it, so no exception crosses Qt's event loop.
 void RunHandler(const std::function<void()>& handler) noexcept;
+// The same, for a handler of that window: a message it shows is transient for, and centred
+// over, that window.
+void RunHandler(QWidget* window, const std::function<void()>& handler) noexcept;
 
 }  // namespace runtime

@@ -96,7 +96,7 @@ const runtime::Window kWindow = {
     .name = "Form1",
     .caption = "برنامج لحل Skelvi",
     .client = {1530, 1260, 6390, 4380},
-    .border = runtime::Border::Sizable,
+    .border = runtime::Border::Standard,
     .rightToLeft = true,
     .icon = ":/solver/icons/skelvi",
 };
@@ -134,8 +134,9 @@ void Form1::Command1_Click()
     const Solution solution = Solve(Get<runtime::TextBox>("Text1").text(), Get<runtime::TextBox>("Text4").text(),
                                     Get<runtime::TextBox>("Text5").text(), Get<runtime::TextBox>("Text7").text());
 
-    Get<runtime::TextBox>("Text3").setText(solution.aMinusC);
-    Get<runtime::TextBox>("Text8").setText(solution.dMinusB);
+    // A work box the press did not get to keeps what it held.
+    if (!solution.aMinusC.isEmpty()) Get<runtime::TextBox>("Text3").setText(solution.aMinusC);
+    if (!solution.dMinusB.isEmpty()) Get<runtime::TextBox>("Text8").setText(solution.dMinusB);
     auto& result = Get<runtime::TextBox>("Text9");
     result.setText(solution.x);
     // A result wider than its box shows its sign and leading digits.

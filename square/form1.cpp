@@ -27,7 +27,7 @@ const runtime::Window kWindow = {
     .name = "Form1",
     .caption = "تطبيقات على المربع",
     .client = {540, 1440, 8565, 4680},
-    .border = runtime::Border::Sizable,
+    .border = runtime::Border::Standard,
     .rightToLeft = true,
     .icon = ":/square/icons/brunthe",
 };

@@ -1,7 +1,8 @@
 """A private X server on which the real programs run, and a watch on their windows appearing.
 
 Used by the real-window and screen-reader checks, the screenshots and the start-up benchmark.
-Needs Xvfb (xvfb), xev and xwininfo (x11-utils) and stdbuf (coreutils).
+Needs Xvfb (xvfb), xev, xprop and xwininfo (x11-utils), stdbuf (coreutils), and openbox where a
+window manager is asked for.
 """
 
 import os
@@ -9,8 +10,23 @@ import queue
 import re
 import select
 import subprocess
+import tempfile
 import threading
 import time
+
+# Openbox with its stock theme and layout, its title font named so that a check knows it.
+OPENBOX_TITLE_FONT = ("DejaVu Sans", 12)  # family, pixels at 96 dpi (9 points)
+OPENBOX_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <theme>
+    <name>Clearlooks</name>
+    <titleLayout>NLIMC</titleLayout>
+    <font place="ActiveWindow"><name>%(family)s</name><size>9</size><weight>Bold</weight></font>
+    <font place="InactiveWindow"><name>%(family)s</name><size>9</size><weight>Bold</weight></font>
+  </theme>
+  <focus><focusNew>yes</focusNew></focus>
+</openbox_config>
+""" % {"family": OPENBOX_TITLE_FONT[0]}
 
 
 class XError(RuntimeError):
@@ -20,11 +36,14 @@ class XError(RuntimeError):
 class XServer:
     """Xvfb on a free display, with a watch on the windows mapped on it."""
 
-    def __init__(self, screen="1280x1024x24"):
+    def __init__(self, screen="1280x1024x24", window_manager=False):
         self.screen = screen
+        self.window_manager = window_manager
         self.display = None
         self.process = None
         self.watch = None
+        self.wm = None
+        self.wm_folder = None
 
     def __enter__(self):
         read_end, write_end = os.pipe()
@@ -45,10 +64,52 @@ class XServer:
             number += chunk
         os.close(read_end)
         self.display = ":" + number.decode().strip()
+        if self.window_manager:
+            self._start_window_manager()
         self.watch = MapWatch(self.env())
         return self
 
+    def _start_window_manager(self):
+        self.wm_folder = tempfile.TemporaryDirectory(prefix="openbox-")
+        config = os.path.join(self.wm_folder.name, "rc.xml")
+        with open(config, "w") as f:
+            f.write(OPENBOX_CONFIG)
+        self.wm = subprocess.Popen(["openbox", "--config-file", config], env=self.env(),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 20
+        while "_NET_SUPPORTING_WM_CHECK(WINDOW)" not in self.root_property("_NET_SUPPORTING_WM_CHECK"):
+            if time.monotonic() > deadline or self.wm.poll() is not None:
+                raise XError("openbox did not start")
+            time.sleep(0.1)
+
+    def root_property(self, name):
+        return subprocess.run(["xprop", "-root", name], env=self.env(), capture_output=True, text=True).stdout
+
+    def property(self, window, name):
+        """The text xprop prints for one property of a window."""
+        return subprocess.run(["xprop", "-id", window, name], env=self.env(), capture_output=True,
+                              text=True).stdout
+
+    def clients(self):
+        """The top-level windows the window manager manages, oldest first."""
+        return re.findall(r"0x[0-9a-f]+", self.root_property("_NET_CLIENT_LIST").split("#", 1)[-1])
+
+    def next_client(self, known, timeout=20):
+        """The id of the first managed window not in `known`, once it is mapped."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            for window in self.clients():
+                if window not in known and "IsViewable" in subprocess.run(
+                        ["xwininfo", "-id", window], env=self.env(), capture_output=True, text=True).stdout:
+                    return window
+            time.sleep(0.1)
+        raise XError("no new window within %d s" % timeout)
+
     def __exit__(self, *exc):
+        if self.wm:
+            stop(self.wm)
+        if self.wm_folder:
+            self.wm_folder.cleanup()
         if self.watch:
             self.watch.close()
         if self.process:

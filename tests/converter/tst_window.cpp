@@ -174,8 +174,9 @@ void TestWindow::windowSettings()
 
     auto& outer = w->Form().Get<runtime::Shape>("Shape1");
     auto& inner = w->Form().Get<runtime::Shape>("Shape2");
+    // The inner outline is as the outer one, rounded; only its border style differs.
     QVERIFY(outer.Rounded());
-    QVERIFY(!inner.Rounded());
+    QVERIFY(inner.Rounded());
     QCOMPARE(outer.Colour(), inner.Colour());
     QVERIFY(outer.Colour() != form.palette().color(QPalette::WindowText));
 }

@@ -6,6 +6,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -78,6 +79,11 @@ private slots:
     void optionButtonArrowKeysMoveTheChoice();
     void listTextChoosesEntryOrNone();
     void listArrowKeysAndMouseChoose();
+    void focusedListMarksNoEntry();
+    void wholeBoxTakesTheClick_data();
+    void wholeBoxTakesTheClick();
+    void captionKeepsItsStart_data();
+    void captionKeepsItsStart();
 
     void screenReaderTogglesAfterItsCall_data();
     void screenReaderTogglesAfterItsCall();
@@ -326,6 +332,78 @@ void TestForms::listArrowKeysAndMouseChoose()
     form->log.clear();
     uitest::Press(&list, Qt::Key_Down);
     QCOMPARE(form->log, QStringList({QStringLiteral("متر")}));
+}
+
+// Focus alone marks no entry: a user who sees none highlighted has chosen none.
+void TestForms::focusedListMarksNoEntry()
+{
+    auto& list = form->Get<ListBox>("List1");
+    QCOMPARE(QApplication::focusWidget(), &list);
+    QVERIFY(!list.currentItem());
+    QVERIFY(list.selectedItems().isEmpty());
+    uitest::Press(&list, Qt::Key_End);
+    QCOMPARE(list.Text(), QStringLiteral("قدم"));
+}
+
+void TestForms::wholeBoxTakesTheClick_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("check box") << "Check1";
+    QTest::newRow("option button") << "Option3";
+}
+
+// Right to left, the indicator and the caption stand at the right: a click at the far left
+// of the box, beside the caption, still takes.
+void TestForms::wholeBoxTakesTheClick()
+{
+    QFETCH(QString, name);
+    auto& button = form->Get<QAbstractButton>(name.toLatin1().constData());
+    QVERIFY(!button.isChecked());
+    const QPoint beside(2, button.height() / 2);
+    QTest::mouseClick(&button, Qt::LeftButton, Qt::NoModifier, beside);
+    QVERIFY(button.isChecked());
+}
+
+void TestForms::captionKeepsItsStart_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("whole");
+    // Room to grow beside the box, to the right: the whole number is shown, on one line.
+    QTest::newRow("grows") << "-1234567890123456789012" << true;
+    // Wider than the window: cut at its end.
+    QTest::newRow("cut") << "-" + QString(300, u'9') << false;
+}
+
+// A left-to-right caption too wide for its box keeps its start at the box's left edge.
+void TestForms::captionKeepsItsStart()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, whole);
+    auto& label = form->Get<Label>("Label1");
+    const QRect box = label.geometry();
+    label.setText(text);
+    const int advance = label.fontMetrics().horizontalAdvance(text);
+    QCOMPARE(label.geometry().left(), box.left());
+    QCOMPARE(label.geometry().top(), box.top());
+    QCOMPARE(label.geometry().height(), box.height());
+    QCOMPARE(label.geometry().width() >= advance, whole);
+    if (!whole) QCOMPARE(label.geometry(), box);
+
+    // Ink at the very start: the sign stands in the first columns, on one line.
+    const QImage image = label.grab().toImage();
+    const QColor back = image.pixelColor(image.width() - 1, image.height() - 1);
+    int firstInk = -1;
+    QSet<int> rows;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (qAbs(image.pixelColor(x, y).lightness() - back.lightness()) > 100) {
+                if (firstInk < 0) firstInk = x;
+                rows.insert(y);
+            }
+    QVERIFY2(firstInk >= 0 && firstInk <= 3, qPrintable(QString::number(firstInk)));
+    QVERIFY(rows.size() <= label.fontMetrics().height());
+    label.setText(QStringLiteral("تحويل إلــى"));
+    QCOMPARE(label.geometry(), box);
 }
 
 void TestForms::screenReaderTogglesAfterItsCall_data()

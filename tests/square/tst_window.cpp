@@ -103,11 +103,12 @@ QStringList TestWindow::Disabled() const
 
 void TestWindow::opensAsLaidOut()
 {
-    // Client area 8565 x 4680 twips at 540, 1440; resizable, with minimise and maximise buttons.
+    // Client area 8565 x 4680 twips at 540, 1440, fixed: a minimise button and no maximise.
     QCOMPARE(form->geometry(), QRect(36, 96, 571, 312));
     QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
-    QVERIFY(form->minimumSize() != form->maximumSize());
+    QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(form->minimumSize(), QSize(571, 312));
+    QCOMPARE(form->maximumSize(), QSize(571, 312));
     QCOMPARE(form->windowTitle(), QStringLiteral("تطبيقات على المربع"));
     QCOMPARE(form->layoutDirection(), Qt::RightToLeft);
     QCOMPARE(form->Get("Frame1").layoutDirection(), Qt::RightToLeft);
