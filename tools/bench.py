@@ -1,10 +1,13 @@
 #!/usr/bin/python3
-"""Start-up benchmark: the time from starting each program to its window being mapped on a
-private X server, and its peak resident memory at that moment, against a bare Qt window.
+"""Start-up benchmark: the time from starting each program to the first frame of its window
+drawn on a private X server, and its peak resident memory at that frame, against a bare Qt
+window; then the time from a press to the frame drawn for what users wait for after start-up.
 
-    bench.py [--runs N] floor=PATH name=PATH ...
+    bench.py --watch PATH [--runs N] floor=PATH name=PATH ...
 
-Runs alternate between the programs so that a slow spell of the machine hits all of them.
+A frame is drawn when the window's boxes that hold text already show what they show once the
+window has settled (drawwatch, built with the benchmark, sees the frames through XDamage). Runs
+alternate between the programs so that a slow spell of the machine hits all of them.
 """
 
 import argparse
@@ -15,64 +18,147 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import programs  # noqa: E402
 import xsession  # noqa: E402
 
-TIME_GOAL = 1.25
-MEMORY_GOAL = 1.2
+TIME_GOAL = 1.1
+MEMORY_GOAL = 1.05
+
+# The captions that show each window drawn.
+DRAWN = {
+    "varnok": ("Form1", ["Label2", "Label3", "Command1"]),
+    "skelvi": ("Form1", ["Label16", "Label1", "Command1"]),
+    "brunthe": ("Form1", ["Label9", "Label1", "Label2"]),
+}
+
+# After start-up: the control pressed, whether a new window opens, and what shows it done.
+ACTIONS = {
+    "skelvi": ("help window", ("Form1", "Command3"), "new", ("Form2", ["Label1", "Label3"])),
+    "varnok": ("category switch", ("Form1", "Option3"), "same", ("Form1", ["List7", "List8"])),
+}
+
+# Where the pointer waits, over no window, so that no hover repaints a window after its first frame.
+AWAY = ("1270", "1010")
 
 
-def measure(x, path):
-    x.watch.drain()
-    started = time.monotonic()
-    process = subprocess.Popen([path], env=x.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def control_box(program, window, control):
+    """The box of a control in its window's pixels, as the program's layout places it."""
+    return programs.CONTROLS[program][window][control]
+
+
+def boxes_argument(program, window, controls):
+    return ";".join("%d,%d,%d,%d" % control_box(program, window, c) for c in controls)
+
+
+class Watch:
+    def __init__(self, path, x):
+        self.x = x
+        self.process = subprocess.Popen([path], env=x.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                        text=True)
+
+    def ask(self, line, expect="drawn"):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+        return self.answer(line, expect)
+
+    def answer(self, line, expect="drawn"):
+        answer = self.process.stdout.readline().split()
+        if not answer:
+            raise xsession.XError("drawwatch ended")
+        if answer[0] != expect:
+            raise xsession.XError("drawwatch, asked '%s': %s" % (line, " ".join(answer)))
+        return answer[1:]
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(10)
+
+
+def xdotool(x, *args):
+    subprocess.run(["xdotool"] + list(args), env=x.env(), check=True)
+
+
+def measure(watch, name, path):
+    """(start-up ms, peak KiB, action ms or None) for one start of the program."""
+    x = watch.x
+    xdotool(x, "mousemove", *AWAY)  # no --sync: it waits for a move, and the pointer may be there
+    boxes = boxes_argument(name, *DRAWN[name]) if name in DRAWN else "all"
     try:
-        mapped, _ = x.watch.next_window()
-        memory = xsession.peak_memory_kib(process.pid)
+        ms, kib, window = watch.ask("start %s %s" % (boxes, path))
+        action = None
+        if name in ACTIONS:
+            _, (form, button), which, (target_form, targets) = ACTIONS[name]
+            left, top, _, _ = x.geometry(window)
+            bx, by, bw, bh = control_box(name, form, button)
+            xdotool(x, "mousemove", "--sync", str(left + bx + bw // 2), str(top + by + bh // 2))
+            time.sleep(0.3)  # the hover repaint passes
+            press = "press %s %s" % (which, boxes_argument(name, target_form, targets))
+            watch.ask(press, expect="armed")
+            xdotool(x, "mousedown", "1", "mouseup", "1")
+            action = float(watch.answer(press)[0])
+        return float(ms), int(kib), action
     finally:
-        xsession.stop(process)
-    return mapped - started, memory
+        watch.ask("stop", expect="stopped")
+
+
+def spread(values):
+    return statistics.median(values), min(values), max(values)
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--runs", type=int, default=15)
+    parser.add_argument("--watch", required=True, help="the drawwatch helper")
+    parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("programs", nargs="+", help="name=path; the first is the floor")
     args = parser.parse_args()
-    programs = [p.split("=", 1) for p in args.programs]
+    programs_run = [p.split("=", 1) for p in args.programs]
 
-    times = {name: [] for name, _ in programs}
-    memories = {name: [] for name, _ in programs}
+    times = {name: [] for name, _ in programs_run}
+    memories = {name: [] for name, _ in programs_run}
+    actions = {name: [] for name, _ in programs_run}
     with xsession.XServer() as x:
-        for name, path in programs:  # one unmeasured start each warms the disk cache
-            measure(x, path)
-        for _ in range(args.runs):
-            for name, path in programs:
-                seconds, kib = measure(x, path)
-                times[name].append(seconds * 1000)
-                memories[name].append(kib / 1024)
-                time.sleep(0.1)
+        watch = Watch(args.watch, x)
+        try:
+            for name, path in programs_run:  # one unmeasured start each warms the disk cache
+                measure(watch, name, path)
+            for _ in range(args.runs):
+                for name, path in programs_run:
+                    ms, kib, action = measure(watch, name, path)
+                    times[name].append(ms)
+                    memories[name].append(kib / 1024)
+                    if action is not None:
+                        actions[name].append(action)
+                    time.sleep(0.1)
+        finally:
+            watch.close()
 
-    floor = programs[0][0]
+    floor = programs_run[0][0]
     floor_time = statistics.median(times[floor])
     floor_memory = statistics.median(memories[floor])
-    print("%d runs each, alternating; goal: time within %.2f and memory within %.2f of %s"
-          % (args.runs, TIME_GOAL, MEMORY_GOAL, floor))
+    print("%d runs each, alternating; from start to the window drawn; goal: time within %.2f and memory "
+          "within %.2f of %s (medians)" % (args.runs, TIME_GOAL, MEMORY_GOAL, floor))
     print()
     print("| program | time median (ms) | min | max | ratio | peak RSS median (MiB) | min | max | ratio |")
     print("|---|---|---|---|---|---|---|---|---|")
     missed = []
-    for name, _ in programs:
-        t = times[name]
-        m = memories[name]
-        time_ratio = statistics.median(t) / floor_time
-        memory_ratio = statistics.median(m) / floor_memory
-        print("| %s | %.1f | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | %.2f |"
-              % (name, statistics.median(t), min(t), max(t), time_ratio,
-                 statistics.median(m), min(m), max(m), memory_ratio))
+    for name, _ in programs_run:
+        t = spread(times[name])
+        m = spread(memories[name])
+        time_ratio = t[0] / floor_time
+        memory_ratio = m[0] / floor_memory
+        print("| %s | %.1f | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | %.2f |" % ((name,) + t + (time_ratio,) + m
+                                                                             + (memory_ratio,)))
         if name != floor and (time_ratio > TIME_GOAL or memory_ratio > MEMORY_GOAL):
             missed.append(name)
     print()
     print("goal missed by: " + ", ".join(missed) if missed else "every program meets the goal")
+    shown = [name for name, _ in programs_run if actions[name]]
+    if shown:
+        print()
+        print("| after start-up: from the press to drawn | median (ms) | min | max |")
+        print("|---|---|---|---|")
+        for name in shown:
+            print("| %s: %s | %.1f | %.1f | %.1f |" % ((name, ACTIONS[name][0]) + spread(actions[name])))
 
 
 if __name__ == "__main__":

@@ -21,6 +21,27 @@ PROGRAMS = {
     },
 }
 
+# Controls the benchmark looks at, by window and name: boxes in the window's pixels (frames'
+# offsets added).
+CONTROLS = {
+    "varnok": {
+        "Form1": {
+            "Label2": (376, 24, 57, 25), "Label3": (8, 24, 57, 17), "Command1": (144, 184, 153, 17),
+            "Option3": (128, 240, 73, 17), "List7": (264, 56, 105, 82), "List8": (72, 56, 105, 82),
+        },
+    },
+    "skelvi": {
+        "Form1": {
+            "Label16": (8, 0, 313, 49), "Label1": (288, 56, 41, 25), "Command1": (312, 224, 81, 33),
+            "Command3": (328, 0, 97, 25),
+        },
+        "Form2": {"Label1": (288, 0, 161, 17), "Label3": (32, 56, 417, 33)},
+    },
+    "brunthe": {
+        "Form1": {"Label9": (152, 8, 297, 25), "Label1": (416, 64, 89, 25), "Label2": (248, 64, 113, 17)},
+    },
+}
+
 # The faces the runtime maps the layouts' fonts to; a missing one means a missing package.
 FONTS = ["Noto Sans Arabic UI", "Noto Naskh Arabic UI", "Noto Kufi Arabic", "Amiri", "Liberation Sans",
          "DejaVu Sans"]
