@@ -2,9 +2,10 @@
 // the window (XDamage), it grabs the window's boxes; the frame that counts is the first one whose
 // boxes already hold what they hold once the window has settled. Reads one command a line on
 // stdin and answers one line on stdout (times in ms, memory in KiB):
-//   start BOXES PROGRAM  starts the program; "drawn MS PEAK WINDOW" once its window is drawn
+//   start BOXES PROGRAM  starts the program; "drawn MS PEAK WINDOW CPU" once its window is drawn,
+//                        CPU being the processor time of all its threads until then
 //   press new BOXES      "armed"; then, from the next button press to the next window drawn:
-//                        "drawn MS PEAK WINDOW"
+//                        "drawn MS PEAK WINDOW CPU"
 //   press same BOXES     the same, for the last window drawn changing in its boxes
 //   stop                 ends the program; "stopped"
 // BOXES is x,y,w,h[;x,y,w,h...] in the window's pixels, or "all". Failures answer "error TEXT".
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <dirent.h>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -54,6 +56,7 @@ struct Box {
 struct Frame {
     double at;
     long peakKib;
+    double cpuMs;
     std::vector<uint8_t> pixels;  // empty: the grab failed
 };
 
@@ -74,6 +77,30 @@ long PeakKib(pid_t pid)
         if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::strtol(line + 6, nullptr, 10);
     std::fclose(status);
     return kib;
+}
+
+// Time on a processor of every thread of the process, in ms; less hit by a busy machine than the
+// time on the clock.
+double CpuMs(pid_t pid)
+{
+    if (pid <= 0) return 0;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%d/task", int(pid));
+    DIR* tasks = opendir(path);
+    if (!tasks) return 0;
+    double ms = 0;
+    while (const dirent* task = readdir(tasks)) {
+        if (task->d_name[0] == '.') continue;
+        char stat[320];
+        std::snprintf(stat, sizeof stat, "/proc/%d/task/%.200s/schedstat", int(pid), task->d_name);
+        if (FILE* f = std::fopen(stat, "r")) {
+            unsigned long long ns = 0;
+            if (std::fscanf(f, "%llu", &ns) == 1) ms += ns / 1e6;
+            std::fclose(f);
+        }
+    }
+    closedir(tasks);
+    return ms;
 }
 
 class Watch {
@@ -274,7 +301,7 @@ private:
             if (!target || damaged != target) continue;
             const double at = NowMs();
             lastDamage = at;
-            frames.push_back({at, PeakKib(child_), Grab(target, boxes)});
+            frames.push_back({at, PeakKib(child_), CpuMs(child_), Grab(target, boxes)});
         }
         if (frames.empty()) throw Failure(target ? "the window was never drawn" : "no window was mapped");
         const std::vector<uint8_t> settled = Grab(target, boxes);
@@ -284,7 +311,8 @@ private:
             if (f.pixels != settled) continue;
             last_ = target;
             std::ostringstream out;
-            out << "drawn " << (f.at - from) << ' ' << f.peakKib << " 0x" << std::hex << target;
+            out << "drawn " << (f.at - from) << ' ' << f.peakKib << " 0x" << std::hex << target << std::dec << ' '
+                << f.cpuMs;
             return out.str();
         }
         throw Failure("no frame showed what the window settled on");

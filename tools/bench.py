@@ -5,6 +5,10 @@ window; then the time from a press to the frame drawn for what users wait for af
 
     bench.py --watch PATH [--runs N] floor=PATH name=PATH ...
 
+A name may carry a tag after a colon (varnok:old=PATH) to set two builds of a program side by side.
+Unless --no-session-bus, the run has a D-Bus session bus of its own, as a desktop session does;
+without one, every Qt program waits at start for libdbus to launch a bus through X.
+
 A frame is drawn when the window's boxes that hold text already show what they show once the
 window has settled (drawwatch, built with the benchmark, sees the frames through XDamage). Runs
 alternate between the programs so that a slow spell of the machine hits all of them.
@@ -51,9 +55,9 @@ def boxes_argument(program, window, controls):
 
 
 class Watch:
-    def __init__(self, path, x):
+    def __init__(self, path, x, extra):
         self.x = x
-        self.process = subprocess.Popen([path], env=x.env(), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        self.process = subprocess.Popen([path], env=x.env(**extra), stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                         text=True)
 
     def ask(self, line, expect="drawn"):
@@ -78,13 +82,26 @@ def xdotool(x, *args):
     subprocess.run(["xdotool"] + list(args), env=x.env(), check=True)
 
 
-def measure(watch, name, path):
-    """(start-up ms, peak KiB, action ms or None) for one start of the program."""
+def session_bus():
+    """A private D-Bus session bus: (process, address)."""
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL,
+                           text=True)
+    address = bus.stdout.readline().strip()
+    if not address:
+        bus.kill()
+        raise xsession.XError("dbus-daemon did not start")
+    return bus, address
+
+
+def measure(watch, tagged, path):
+    """(start-up ms, peak KiB, processor ms, action ms or None) for one start of the program."""
+    name = tagged.split(":", 1)[0]
     x = watch.x
     xdotool(x, "mousemove", *AWAY)  # no --sync: it waits for a move, and the pointer may be there
     boxes = boxes_argument(name, *DRAWN[name]) if name in DRAWN else "all"
     try:
-        ms, kib, window = watch.ask("start %s %s" % (boxes, path))
+        ms, kib, window, cpu = watch.ask("start %s %s" % (boxes, path))
         action = None
         if name in ACTIONS:
             _, (form, button), which, (target_form, targets) = ACTIONS[name]
@@ -96,7 +113,7 @@ def measure(watch, name, path):
             watch.ask(press, expect="armed")
             xdotool(x, "mousedown", "1", "mouseup", "1")
             action = float(watch.answer(press)[0])
-        return float(ms), int(kib), action
+        return float(ms), int(kib), float(cpu), action
     finally:
         watch.ask("stop", expect="stopped")
 
@@ -109,6 +126,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--watch", required=True, help="the drawwatch helper")
     parser.add_argument("--runs", type=int, default=20)
+    parser.add_argument("--no-session-bus", action="store_true", help="run without a D-Bus session bus")
     parser.add_argument("programs", nargs="+", help="name=path; the first is the floor")
     args = parser.parse_args()
     programs_run = [p.split("=", 1) for p in args.programs]
@@ -116,27 +134,37 @@ def main():
     times = {name: [] for name, _ in programs_run}
     memories = {name: [] for name, _ in programs_run}
     actions = {name: [] for name, _ in programs_run}
+    cpus = {name: [] for name, _ in programs_run}
+    bus = None
+    extra = {}
+    if not args.no_session_bus:
+        bus, extra["DBUS_SESSION_BUS_ADDRESS"] = session_bus()
     with xsession.XServer() as x:
-        watch = Watch(args.watch, x)
+        watch = Watch(args.watch, x, extra)
         try:
             for name, path in programs_run:  # one unmeasured start each warms the disk cache
                 measure(watch, name, path)
             for _ in range(args.runs):
                 for name, path in programs_run:
-                    ms, kib, action = measure(watch, name, path)
+                    ms, kib, cpu, action = measure(watch, name, path)
                     times[name].append(ms)
+                    cpus[name].append(cpu)
                     memories[name].append(kib / 1024)
                     if action is not None:
                         actions[name].append(action)
                     time.sleep(0.1)
         finally:
             watch.close()
+            if bus:
+                bus.terminate()
+                bus.wait(5)
 
     floor = programs_run[0][0]
     floor_time = statistics.median(times[floor])
     floor_memory = statistics.median(memories[floor])
-    print("%d runs each, alternating; from start to the window drawn; goal: time within %.2f and memory "
-          "within %.2f of %s (medians)" % (args.runs, TIME_GOAL, MEMORY_GOAL, floor))
+    bus_note = "without a session bus" if args.no_session_bus else "with a session bus"
+    print("%d runs each, alternating, %s; from start to the window drawn; goal: time within %.2f and memory "
+          "within %.2f of %s (medians)" % (args.runs, bus_note, TIME_GOAL, MEMORY_GOAL, floor))
     print()
     print("| program | time median (ms) | min | max | ratio | peak RSS median (MiB) | min | max | ratio |")
     print("|---|---|---|---|---|---|---|---|---|")
@@ -152,13 +180,20 @@ def main():
             missed.append(name)
     print()
     print("goal missed by: " + ", ".join(missed) if missed else "every program meets the goal")
+    print()
+    print("| program | processor time to drawn, all threads: median (ms) | min | max | ratio |")
+    print("|---|---|---|---|---|")
+    floor_cpu = statistics.median(cpus[floor])
+    for name, _ in programs_run:
+        c = spread(cpus[name])
+        print("| %s | %.1f | %.1f | %.1f | %.2f |" % ((name,) + c + (c[0] / floor_cpu,)))
     shown = [name for name, _ in programs_run if actions[name]]
     if shown:
         print()
         print("| after start-up: from the press to drawn | median (ms) | min | max |")
         print("|---|---|---|---|")
         for name in shown:
-            print("| %s: %s | %.1f | %.1f | %.1f |" % ((name, ACTIONS[name][0]) + spread(actions[name])))
+            print("| %s: %s | %.1f | %.1f | %.1f |" % ((name, ACTIONS[name.split(":", 1)[0]][0]) + spread(actions[name])))
 
 
 if __name__ == "__main__":
