@@ -30,9 +30,9 @@ const QList<Substitution>& Substitutions()
 bool Installed(const QString& family)
 {
     // Not QFontDatabase::hasFamily: it first resolves the name as a fontconfig alias, which costs
-    // more than the rest of a window's start-up. The names asked about here are faces' own names.
-    static const QStringList families = QFontDatabase::families();
-    return families.contains(family, Qt::CaseInsensitive);
+    // start-up several milliseconds; nor the list of every family, which costs it memory. The
+    // names asked about here are faces' own names, and a family has styles once it is installed.
+    return !QFontDatabase::styles(family).isEmpty();
 }
 
 QString InstalledFamily(const QString& requested)

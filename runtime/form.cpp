@@ -63,6 +63,7 @@ Form::Form(const Window& window, std::span<const Control> controls, QWidget* par
     setObjectName(QString::fromLatin1(window.name));
     setWindowTitle(Utf8(window.caption));
     setLayoutDirection(window.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    if (window.font.family) setFont(LayoutFont(window.font.family, window.font.points, window.font.bold));
     if (window.icon) setWindowIcon(WindowIcon(QString::fromLatin1(window.icon)));
 
     const QRect client = TwipsToPixels(window.client);
@@ -81,9 +82,6 @@ Form::Form(const Window& window, std::span<const Control> controls, QWidget* par
     std::vector<QWidget*> widgets;
     widgets.reserve(controls.size());
     for (const Control& control : controls) widgets.push_back(Create(control));
-    // The window's font once its controls exist: a text box lays out its text as it is built, in
-    // the font it has then, and the window's font is one that no control of some windows draws in.
-    if (window.font.family) setFont(LayoutFont(window.font.family, window.font.points, window.font.bold));
 
     // Frames may come after the controls they hold, so they are placed in a second pass.
     for (size_t i = 0; i < controls.size(); ++i) {
