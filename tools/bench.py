@@ -85,8 +85,7 @@ def xdotool(x, *args):
 def session_bus():
     """A private D-Bus session bus: (process, address)."""
     bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"], stdout=subprocess.PIPE,
-                           stderr=subprocess.DEVNULL,
-                           text=True)
+                           stderr=subprocess.DEVNULL, text=True)
     address = bus.stdout.readline().strip()
     if not address:
         bus.kill()
@@ -137,27 +136,29 @@ def main():
     cpus = {name: [] for name, _ in programs_run}
     bus = None
     extra = {}
-    if not args.no_session_bus:
-        bus, extra["DBUS_SESSION_BUS_ADDRESS"] = session_bus()
-    with xsession.XServer() as x:
-        watch = Watch(args.watch, x, extra)
-        try:
-            for name, path in programs_run:  # one unmeasured start each warms the disk cache
-                measure(watch, name, path)
-            for _ in range(args.runs):
-                for name, path in programs_run:
-                    ms, kib, cpu, action = measure(watch, name, path)
-                    times[name].append(ms)
-                    cpus[name].append(cpu)
-                    memories[name].append(kib / 1024)
-                    if action is not None:
-                        actions[name].append(action)
-                    time.sleep(0.1)
-        finally:
-            watch.close()
-            if bus:
-                bus.terminate()
-                bus.wait(5)
+    try:
+        if not args.no_session_bus:
+            bus, extra["DBUS_SESSION_BUS_ADDRESS"] = session_bus()
+        with xsession.XServer() as x:
+            watch = Watch(args.watch, x, extra)
+            try:
+                for name, path in programs_run:  # one unmeasured start each warms the disk cache
+                    measure(watch, name, path)
+                for _ in range(args.runs):
+                    for name, path in programs_run:
+                        ms, kib, cpu, action = measure(watch, name, path)
+                        times[name].append(ms)
+                        cpus[name].append(cpu)
+                        memories[name].append(kib / 1024)
+                        if action is not None:
+                            actions[name].append(action)
+                        time.sleep(0.1)
+            finally:
+                watch.close()
+    finally:
+        if bus:
+            bus.terminate()
+            bus.wait(5)
 
     floor = programs_run[0][0]
     floor_time = statistics.median(times[floor])
