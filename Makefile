@@ -53,9 +53,9 @@ fuzz-smoke:
 	@tools/fuzz 15
 
 # Start-up time and memory of each program against a bare Qt window, under Xvfb.
-BENCH_RUNS ?= 15
+BENCH_RUNS ?= 20
 bench: build
-	/usr/bin/python3 tools/bench.py --runs $(BENCH_RUNS) floor=build/default/bin/bench_floor \
+	/usr/bin/python3 tools/bench.py --watch build/default/bin/drawwatch --runs $(BENCH_RUNS) floor=build/default/bin/bench_floor \
 	  $(foreach p,$(PROGRAMS),$(p)=build/default/bin/$(p))
 
 # Pictures of the real windows for the README.

@@ -27,6 +27,14 @@ const QList<Substitution>& Substitutions()
     return table;
 }
 
+bool Installed(const QString& family)
+{
+    // Not QFontDatabase::hasFamily: it first resolves the name as a fontconfig alias, which costs
+    // start-up several milliseconds; nor the list of every family, which costs it memory. The
+    // names asked about here are faces' own names, and a family has styles once it is installed.
+    return !QFontDatabase::styles(family).isEmpty();
+}
+
 QString InstalledFamily(const QString& requested)
 {
     static QHash<QString, QString> resolved;
@@ -36,7 +44,7 @@ QString InstalledFamily(const QString& requested)
     for (const Substitution& s : Substitutions()) {
         if (requested != QLatin1String(s.requested)) continue;
         for (const QString& candidate : s.installed)
-            if (QFontDatabase::hasFamily(candidate)) {
+            if (Installed(candidate)) {
                 family = candidate;
                 break;
             }

@@ -1,6 +1,7 @@
 #include "runtime/form.h"
 
 #include "runtime/fonts.h"
+#include "runtime/icon.h"
 #include "runtime/program.h"
 
 #include <QApplication>
@@ -85,12 +86,7 @@ void Form::ApplySettings(const Window& window)
     setWindowTitle(Utf8(window.caption));
     setLayoutDirection(window.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     if (window.font.family) setFont(LayoutFont(window.font.family, window.font.points, window.font.bold));
-    if (window.icon) {
-        QIcon icon;
-        for (int size : {16, 32})
-            icon.addFile(QStringLiteral("%1-%2.png").arg(QString::fromLatin1(window.icon)).arg(size), QSize(size, size));
-        setWindowIcon(icon);
-    }
+    if (window.icon) setWindowIcon(WindowIcon(QString::fromLatin1(window.icon)));
 
     switch (window.border) {
     case Border::FixedToolWindow:
