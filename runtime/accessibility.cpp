@@ -274,9 +274,14 @@ void ClickSoon(QAbstractButton* button)
     });
 }
 
-class CommandAccessible : public QAccessibleWidget {
+// Command buttons take the press action, check boxes and option buttons the toggle action; either
+// runs as a click would, just after the screen reader's call returns.
+class ButtonAccessible : public QAccessibleWidget {
 public:
-    explicit CommandAccessible(QPushButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+    ButtonAccessible(QAbstractButton* button, QAccessible::Role role)
+        : QAccessibleWidget(button, role), toggles_(role != QAccessible::Button)
+    {
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -288,62 +293,28 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        state.pressed = Button()->isDown();
-        state.defaultButton = Button()->isDefault();
-        return state;
-    }
-
-    QStringList actionNames() const override
-    {
-        QStringList names;
-        if (widget()->isEnabled()) names << pressAction();
-        return names + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& action) override
-    {
-        if (action != pressAction()) {
-            QAccessibleWidget::doAction(action);
-            return;
+        if (toggles_) {
+            state.checkable = true;
+            state.checked = Button()->isChecked();
+            if (const auto* box = qobject_cast<const QCheckBox*>(Button()))
+                state.checkStateMixed = box->checkState() == Qt::PartiallyChecked;
+        } else {
+            state.pressed = Button()->isDown();
+            if (const auto* push = qobject_cast<const QPushButton*>(Button())) state.defaultButton = push->isDefault();
         }
-        if (widget()->isEnabled()) ClickSoon(Button());
-    }
-
-private:
-    QPushButton* Button() const { return static_cast<QPushButton*>(widget()); }
-};
-
-class ToggleAccessible : public QAccessibleWidget {
-public:
-    ToggleAccessible(QAbstractButton* button, QAccessible::Role role) : QAccessibleWidget(button, role) {}
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t != QAccessible::Name) return QAccessibleWidget::text(t);
-        const QString name = widget()->accessibleName();
-        return SpokenText(name.isEmpty() ? Button()->text() : name);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.checkable = true;
-        state.checked = Button()->isChecked();
-        if (const auto* box = qobject_cast<const QCheckBox*>(Button()))
-            state.checkStateMixed = box->checkState() == Qt::PartiallyChecked;
         return state;
     }
 
     QStringList actionNames() const override
     {
         QStringList names;
-        if (widget()->isEnabled()) names << toggleAction();
+        if (widget()->isEnabled()) names << Action();
         return names + QAccessibleWidget::actionNames();
     }
 
     void doAction(const QString& action) override
     {
-        if (action != toggleAction()) {
+        if (action != Action()) {
             QAccessibleWidget::doAction(action);
             return;
         }
@@ -352,6 +323,9 @@ public:
 
 private:
     QAbstractButton* Button() const { return static_cast<QAbstractButton*>(widget()); }
+    QString Action() const { return toggles_ ? toggleAction() : pressAction(); }
+
+    bool toggles_;
 };
 
 QAccessibleInterface* Factory(const QString& className, QObject* object)
@@ -365,11 +339,11 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
     if (className == QLatin1String("runtime::Label"))
         return new CaptionAccessible(static_cast<QWidget*>(object), QAccessible::StaticText);
     if (className == QLatin1String("runtime::CommandButton"))
-        return new CommandAccessible(static_cast<CommandButton*>(object));
+        return new ButtonAccessible(static_cast<CommandButton*>(object), QAccessible::Button);
     if (className == QLatin1String("runtime::CheckBox"))
-        return new ToggleAccessible(static_cast<CheckBox*>(object), QAccessible::CheckBox);
+        return new ButtonAccessible(static_cast<CheckBox*>(object), QAccessible::CheckBox);
     if (className == QLatin1String("runtime::OptionButton"))
-        return new ToggleAccessible(static_cast<OptionButton*>(object), QAccessible::RadioButton);
+        return new ButtonAccessible(static_cast<OptionButton*>(object), QAccessible::RadioButton);
     return nullptr;
 }
 
