@@ -26,14 +26,14 @@ void Form1::Command1_Click()
         const double first = runtime::Multiply(runtime::TextToDouble(amount), sourceFactor);
         const double second = runtime::Multiply(runtime::TextToDouble(divisor), targetFactor);
         const double quotient = runtime::Divide(first, second);
-        text3.setText(runtime::DoubleToText(quotient));
+        text3.SetText(runtime::DoubleToText(quotient));
 
         // The whole-number test reads the rendered text, so a quotient a hair off a whole number
         // shows as that number.
         try {
             const qint32 whole = runtime::TextToLong(text3.text());
             const double difference = runtime::Subtract(runtime::TextToDouble(text3.text()), whole);
-            if (difference != 0) text3.setText(runtime::FormatWithPattern(text3.text(), QStringLiteral("0.#####")));
+            if (difference != 0) text3.SetText(runtime::FormatWithPattern(text3.text(), QStringLiteral("0.#####")));
         } catch (const runtime::Failure& failure) {
             // Beyond 32 bits the rendered text has at most five decimals already: it stays as it
             // is, and still gets its unit's name, lest it stand under an earlier press's unit.

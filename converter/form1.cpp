@@ -153,7 +153,7 @@ void Form1::List8_Click() { ChooseUnit("List8", "Text5"); }
 
 void Form1::ChooseUnit(const char* list, const char* field)
 {
-    Get<runtime::TextBox>(field).setText(Get<runtime::ListBox>(list).Text());
+    Get<runtime::TextBox>(field).SetText(Get<runtime::ListBox>(list).Text());
 }
 
 void Form1::Command3_Click() { runtime::EndProgram(); }

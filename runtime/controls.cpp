@@ -2,14 +2,23 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <algorithm>
 #include <limits>
 
 namespace runtime {
 
-TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
+TextBox::TextBox(QWidget* parent) : QLineEdit(parent) { setMaxLength(kTypedLimit); }
+
+void TextBox::SetText(const QString& text)
 {
-    // A text box keeps whatever is written into it, however long.
-    setMaxLength(std::numeric_limits<int>::max());
+    // QLineEdit cuts even setText at its maximum length: the limit first makes room for the
+    // text, and afterwards stays no higher than the text now needs. A user who empties a long
+    // written text may type back up to its length, never beyond.
+    const int length = int(std::min<qsizetype>(text.size(), std::numeric_limits<int>::max()));
+    const int limit = std::max(kTypedLimit, length);
+    if (limit > maxLength()) setMaxLength(limit);
+    setText(text);
+    if (limit != maxLength()) setMaxLength(limit);
 }
 
 Label::Label(QWidget* parent) : QLabel(parent)

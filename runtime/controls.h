@@ -15,10 +15,16 @@
 
 namespace runtime {
 
+// What the user types or pastes is cut at kTypedLimit characters, as Qt cuts it, so that no
+// box grows past what a line can lay out at once. What the program writes through SetText is
+// kept whole, however long: the handlers write only through it.
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
+    static constexpr int kTypedLimit = 32767;
+
     explicit TextBox(QWidget* parent = nullptr);
+    void SetText(const QString& text);
 };
 
 // Wraps its caption within its box and starts at the top, as a caption of a form does.

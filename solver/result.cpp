@@ -24,18 +24,18 @@ void Form1::Command1_Click()
 
     const double a = LeadingNumber(Get<runtime::TextBox>("Text1").text());
     const double c = LeadingNumber(Get<runtime::TextBox>("Text5").text());
-    text3.setText(DoubleToText(runtime::Subtract(a, c)));
+    text3.SetText(DoubleToText(runtime::Subtract(a, c)));
 
     const double d = LeadingNumber(Get<runtime::TextBox>("Text7").text());
     const double b = LeadingNumber(Get<runtime::TextBox>("Text4").text());
-    text8.setText(DoubleToText(runtime::Subtract(d, b)));
+    text8.SetText(DoubleToText(runtime::Subtract(d, b)));
 
     // The division takes the differences as they were written, not as they were computed.
     const double p = LeadingNumber(text8.text());
     const double q = LeadingNumber(text3.text());
     const bool solvable = q != 0.0;
     if (solvable) {
-        text9.setText(DoubleToText(runtime::Divide(p, q)));
+        text9.SetText(DoubleToText(runtime::Divide(p, q)));
         // A result wider than its box shows its sign and leading digits.
         text9.setCursorPosition(0);
     } else {

@@ -49,7 +49,7 @@ void Command1_Click(const runtime::Form& form)
             if (!Ticked(form, given.box)) continue;
             const double x = runtime::LeadingNumber(form.Get<runtime::TextBox>(given.input).text());
             const double answer = given.answer(x);
-            form.Get<runtime::TextBox>("Text5").setText(runtime::DoubleToText(answer));
+            form.Get<runtime::TextBox>("Text5").SetText(runtime::DoubleToText(answer));
             return;
         }
         return;  // only the first ticked required box is answered
