@@ -21,7 +21,10 @@ namespace runtime {
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
-    static constexpr int kTypedLimit = 32767;
+    // Every key lays the whole line out again, at about 0.75 µs a character of mixed Arabic and
+    // digits. Qt's own 32,767 costs some 25 ms a key, near the 33 ms at which a held key
+    // repeats; 4,096 costs 3 ms, and still holds a hundred times any number a user types.
+    static constexpr int kTypedLimit = 4096;
 
     explicit TextBox(QWidget* parent = nullptr);
     void SetText(const QString& text);

@@ -5,6 +5,7 @@
 
 #include "converter/catalogue.h"
 #include "runtime/numerictext.h"
+#include "support/hostile.h"
 
 #include <QApplication>
 #include <QRandomGenerator>
@@ -512,14 +513,23 @@ void TestWindow::randomWalk()
     QString divisor = w->Text("Text2").text();
     QRandomGenerator random(20240611);
     QString action;
+    // The hostile actions come every so often, drawn apart, so the others keep their sequence.
+    // What they paste or hold down is never a number, however it is cut.
+    QRandomGenerator hostileRandom(1306);
+    const QString clipboards[] = {hostile::Prose(), hostile::Digits()};
+    hostile::Watch watch(QStringLiteral("Varnok's walk"));
 
     for (int step = 0; step < 3000; ++step) {
         const Category& shown = Shown();
         const QStringList before = Snapshot();
         const QString where = QStringLiteral("step %1: ").arg(step);
         bool pressed = false;
+        const bool hostileStep = step % 40 == 39;
+        const bool onAmount = hostileStep && hostileRandom.bounded(2) == 0;  // else on the divisor
+        const char* const box = onAmount ? "Text1" : "Text2";
 
-        switch (random.bounded(9)) {
+        watch.Start();
+        switch (hostileStep ? 9 + int(hostileRandom.bounded(5)) : int(random.bounded(9))) {
         case 0: {
             const char* option = kOptions[random.bounded(4)];
             action = QStringLiteral("click ") + option;
@@ -584,8 +594,39 @@ void TestWindow::randomWalk()
             uitest::Press(QApplication::focusWidget(), Qt::Key_Escape);
             QVERIFY2(Snapshot() == before, qPrintable(where + action));
             break;
+        case 9: {
+            // A megabyte pasted over the amount, the divisor or the locked result.
+            const bool locked = !onAmount && hostileRandom.bounded(2) == 0;
+            const char* const name = locked ? "Text3" : box;
+            action = QStringLiteral("paste a megabyte over ") + name;
+            const QString kept = hostile::Paste(&w->Text(name), clipboards[hostileRandom.bounded(2)], hostile::At::Everything);
+            if (locked) QVERIFY2(Snapshot() == before, qPrintable(where + action));
+            else (onAmount ? amount : divisor) = kept;
+            break;
+        }
+        case 10:
+            action = QStringLiteral("hold Ctrl+V down over ") + box;
+            (onAmount ? amount : divisor) =
+                hostile::HeldPaste(&w->Text(box), clipboards[hostileRandom.bounded(2)], hostile::At::Everything);
+            break;
+        case 11:
+            action = QStringLiteral("hold a letter down in ") + box;
+            (onAmount ? amount : divisor) = hostile::HeldCharacter(&w->Text(box), QChar(0x0633));
+            break;
+        case 12:
+            action = QStringLiteral("hold backspace down in ") + box;
+            (onAmount ? amount : divisor) = hostile::HeldBackspace(&w->Text(box));
+            break;
+        case 13: {
+            QWidget* focus = QApplication::focusWidget();
+            const Qt::Key key = hostileRandom.bounded(2) ? Qt::Key_Down : Qt::Key_Up;
+            action = QStringLiteral("hold arrow %1 down on %2").arg(key == Qt::Key_Down ? "down" : "up").arg(focus->objectName());
+            hostile::HoldKey(focus, key, 60);
+            break;
+        }
         }
         const QString context = where + action;
+        QVERIFY2(watch.Stop(context), qPrintable(watch.Slowest()));
 
         if (pressed) {
             // Against the amount and divisor as typed and the factors of the chosen units.

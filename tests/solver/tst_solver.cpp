@@ -4,6 +4,7 @@
 #include "runtime/controls.h"
 #include "runtime/numerictext.h"
 #include "runtime/program.h"
+#include "support/hostile.h"
 #include "support/uitest.h"
 
 #include <QApplication>
@@ -723,13 +724,47 @@ void TestSolver::randomWalk()
     QStringList typed = {"", "", "", ""};
     Steps expected = Steps::Hidden;
     solver::Form2* help = nullptr;
+    // The hostile actions come every so often, drawn apart, so the others keep their sequence.
+    // Their text begins with a letter, so it never lengthens a number it is pasted after.
+    QRandomGenerator hostileRandom(1306);
+    const QString prose = hostile::Prose();
+    hostile::Watch watch(QStringLiteral("Skelvi's walk"));
 
     for (int step = 0; step < 300; ++step) {
-        const int action = random.bounded(10);
+        const int action = step % 25 == 24 ? 10 + int(hostileRandom.bounded(5)) : int(random.bounded(10));
         QString did;
         messages.Clear();
         bool pressed = false;
-        if (action < 4) {
+        watch.Start();
+        if (action >= 10) {
+            const int i = int(hostileRandom.bounded(4));
+            TextBox& box = Box(kBoxes[i]);
+            const auto at = hostileRandom.bounded(2) ? hostile::At::End : hostile::At::Everything;
+            switch (action) {
+            case 10:
+                typed[i] = hostile::Paste(&box, prose, at);
+                did = QStringLiteral("paste a megabyte into ");
+                break;
+            case 11:
+                typed[i] = hostile::HeldPaste(&box, prose, at);
+                did = QStringLiteral("hold Ctrl+V down in ");
+                break;
+            case 12:
+                typed[i] = hostile::HeldCharacter(&box, QChar(0x0633));
+                did = QStringLiteral("hold a letter down in ");
+                break;
+            case 13:
+                typed[i] = hostile::HeldBackspace(&box);
+                did = QStringLiteral("hold backspace down in ");
+                break;
+            default:
+                // Nothing reads the result box.
+                hostile::HeldPaste(&Box("Text9"), prose, at);
+                did = QStringLiteral("hold Ctrl+V down in Text9, not ");
+                break;
+            }
+            did += kBoxes[i];
+        } else if (action < 4) {
             const int i = random.bounded(4);
             const QString token = tokens[random.bounded(tokens.size())];
             TextBox& box = Box(kBoxes[i]);
@@ -768,6 +803,7 @@ void TestSolver::randomWalk()
             did = action == 8 ? QStringLiteral("help and back") : QStringLiteral("help and close it");
         }
         const QByteArray where = QStringLiteral("step %1: %2").arg(step).arg(did).toUtf8();
+        QVERIFY2(watch.Stop(QString::fromUtf8(where)), qPrintable(watch.Slowest()));
 
         // Exactly one window on screen.
         QVERIFY2(form->isVisible() != (help && help->isVisible()), where);

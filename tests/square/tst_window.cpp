@@ -3,6 +3,7 @@
 
 #include "runtime/program.h"
 #include "squarewindow.h"
+#include "support/hostile.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -422,11 +423,45 @@ void TestWindow::randomWalk()
                                                               {"Label7", "Check7"}, {"Label8", "Check7"}};
     auto& text5 = form->Get<QLineEdit>("Text5");
     QStringList history;
+    // The hostile actions come every so often, drawn apart, so the others keep their sequence.
+    QRandomGenerator hostileRandom(seed + 1306);
+    const QString clipboards[] = {hostile::Prose(), hostile::Digits()};
+    hostile::Watch watch(QStringLiteral("Brunthe's walk, seed %1").arg(seed));
 
     for (int step = 0; step < 300; ++step) {
         QString action;
-        const quint32 kind = random.bounded(10u);
-        if (kind < 6) {
+        const QString before = text5.text();
+        const bool hostileStep = step % 25 == 24;
+        const quint32 kind = hostileStep ? 10u : random.bounded(10u);
+        if (hostileStep) {
+            QStringList visible;
+            for (const char* name : kInputs)
+                if (form->Get(name).isVisible()) visible << name;
+            const quint32 what = visible.isEmpty() ? 3u : hostileRandom.bounded(4u);
+            const QString name = what < 3 ? visible[hostileRandom.bounded(quint32(visible.size()))] : QString();
+            auto* box = what < 3 ? form->findChild<QLineEdit*>(name) : nullptr;
+            const auto at = hostileRandom.bounded(2u) ? hostile::At::End : hostile::At::Everything;
+            const QString& clipboard = clipboards[hostileRandom.bounded(2u)];
+            QString kept;
+            watch.Start();
+            if (what == 0) {
+                action = QStringLiteral("paste-a-megabyte-into-") + name;
+                kept = hostile::Paste(box, clipboard, at);
+            } else if (what == 1) {
+                action = QStringLiteral("hold-Ctrl+V-down-in-") + name;
+                kept = hostile::HeldPaste(box, clipboard, at);
+            } else if (what == 2) {
+                action = QStringLiteral("hold-9-down-in-") + name;
+                kept = hostile::HeldCharacter(box, u'9');
+            } else {
+                // Space held on a check box presses it once, on its release.
+                const char* check = boxes[hostileRandom.bounded(6u)];
+                action = QStringLiteral("hold-space-down-on-") + check;
+                hostile::HoldKey(&form->Get(check), Qt::Key_Space, 40, Qt::NoModifier, QStringLiteral(" "));
+            }
+            QVERIFY2(watch.Stop(action), qPrintable(watch.Slowest()));
+            if (box) QVERIFY2(box->text() == kept, qPrintable(action));
+        } else if (kind < 6) {
             action = boxes[random.bounded(6u)];
         } else if (kind < 8) {
             QStringList visible;
@@ -439,9 +474,12 @@ void TestWindow::randomWalk()
             action = QStringLiteral("Command1");
         }
         history << action;
-        const QString before = text5.text();
-        const QString done = Do(*form, {action});
-        QVERIFY2(done.isEmpty(), qPrintable(done));
+        if (!hostileStep) {
+            watch.Start();
+            const QString done = Do(*form, {action});
+            QVERIFY2(watch.Stop(action), qPrintable(watch.Slowest()));
+            QVERIFY2(done.isEmpty(), qPrintable(done));
+        }
         const QString trail = history.mid(qMax(0, history.size() - 12)).join(u' ');
 
         for (int i = 0; i < 3; ++i) {

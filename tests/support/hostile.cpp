@@ -37,6 +37,15 @@ void ToTheEnd(QLineEdit* box)
     QTest::keyClick(box, Qt::Key_End);
 }
 
+// Where the next insertion goes, and what stays before it.
+QString Prepare(QLineEdit* box, At at)
+{
+    ToTheEnd(box);
+    if (at == At::End) return box->text();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    return box->isReadOnly() ? box->text() : QString();
+}
+
 }  // namespace
 
 QString Prose(qsizetype size)
@@ -60,13 +69,12 @@ void HoldKey(QWidget* widget, Qt::Key key, int presses, Qt::KeyboardModifiers mo
     QCoreApplication::processEvents();
 }
 
-QString Paste(QLineEdit* box, const QString& clipboard) { return HeldPaste(box, clipboard, 1); }
+QString Paste(QLineEdit* box, const QString& clipboard, At at) { return HeldPaste(box, clipboard, at, 1); }
 
-QString HeldPaste(QLineEdit* box, const QString& clipboard, int presses)
+QString HeldPaste(QLineEdit* box, const QString& clipboard, At at, int presses)
 {
     QGuiApplication::clipboard()->setText(clipboard);
-    ToTheEnd(box);
-    const QString expected = Expected(box, box->text(), clipboard, presses);
+    const QString expected = Expected(box, Prepare(box, at), clipboard, presses);
     HoldKey(box, Qt::Key_V, presses, Qt::ControlModifier);
     return expected;
 }

@@ -17,12 +17,17 @@ QString Prose(qsizetype size = 1 << 20);
 // A megabyte of digits: one number, far beyond the range of a double.
 QString Digits(qsizetype size = 1 << 20);
 
-// Each clicks into the box, moves to the end of its text and acts as a user does; each returns
-// what the box must hold afterwards. What a user adds is cut at the box's typed limit, as Qt
-// cuts it (for a box the program has not filled past that limit); a locked box keeps its text.
-QString Paste(QLineEdit* box, const QString& clipboard);
+// Where a paste goes: at the end of what the box holds, or over all of it, selected first.
+enum class At { End, Everything };
+
+// Each clicks into the box, moves to the end of its text or selects it, and acts as a user
+// does; each returns what the box must hold afterwards. What a user adds is cut at the box's
+// typed limit, as Qt cuts it (for a box the program has not filled past that limit); a locked
+// box keeps its text.
+QString Paste(QLineEdit* box, const QString& clipboard, At at = At::End);
 // Ctrl+V held down: the first press and then the key's repeats.
-QString HeldPaste(QLineEdit* box, const QString& clipboard, int presses = 80);
+QString HeldPaste(QLineEdit* box, const QString& clipboard, At at = At::End, int presses = 80);
+// A character key held down at the end of the text.
 QString HeldCharacter(QLineEdit* box, QChar character, int presses = 200);
 QString HeldBackspace(QLineEdit* box, int presses = 200);
 
