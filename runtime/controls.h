@@ -28,6 +28,15 @@ public:
 
     explicit TextBox(QWidget* parent = nullptr);
     void SetText(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // A long written text lifts the limit only while it stands: once it shrinks, by the user or
+    // by clear(), the limit follows it down to the typed limit.
+    void FitLimit();
+    bool fitQueued_ = false;
 };
 
 // Wraps its caption within its box and starts at the top, as a caption of a form does.

@@ -55,6 +55,7 @@ private slots:
     void programWriteIsWhole_data();
     void programWriteIsWhole();
     void limitComesBackAfterAShortWrite();
+    void userShorteningALongWrittenTextLowersTheLimit();
 
 private:
     TextBox& Box(const char* name) const { return form->Get<TextBox>(name); }
@@ -168,14 +169,45 @@ void TestTextBox::limitComesBackAfterAShortWrite()
     QCOMPARE(hostile::Paste(&box, big), QStringLiteral("5") + big.left(kLimit - 1));
     QCOMPARE(box.text(), QStringLiteral("5") + big.left(kLimit - 1));
 
-    // Emptied by the user, a long written text leaves room for as much as it held, no more.
+    // A long written text, cleared by the program, leaves no more room than the typed limit.
     box.SetText(Numbered(kLimit + 10));
+    box.clear();
+    QCoreApplication::processEvents();
+    QCOMPARE(hostile::Paste(&box, big), big.left(kLimit));
+}
+
+void TestTextBox::userShorteningALongWrittenTextLowersTheLimit()
+{
+    auto& box = Box("Text1");
+    const QString written = Numbered(kLimit + 100);
+    box.SetText(written);
+    QTest::mouseClick(&box, Qt::LeftButton);
+
+    // A deletion in the middle leaves the cursor where it was, and the box one character
+    // shorter and full.
+    box.setCursorPosition(10);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QTest::keyClick(&box, Qt::Key_Shift);  // the next key meets the new limit
+    QCOMPARE(box.cursorPosition(), 10);
+    uitest::Type(&box, QStringLiteral("7"));
+    QCOMPARE(box.text(), written.left(10) + written.mid(11));
+
+    // A selection made backwards comes through with its cursor at its start.
+    box.setSelection(30, -20);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QCOMPARE(box.cursorPosition(), 10);
+    box.setSelection(20, -10);
+    QCoreApplication::processEvents();
+    QCOMPARE(box.selectionStart(), 10);
+    QCOMPARE(box.selectedText(), (written.left(10) + written.mid(31)).mid(10, 10));
+    QCOMPARE(box.cursorPosition(), 10);
+
+    // Emptied, the box takes a paste up to the typed limit only.
     QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&box, Qt::Key_Delete);
-    QVERIFY(box.text().isEmpty());
-    QGuiApplication::clipboard()->setText(big);
-    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(box.text(), big.left(kLimit + 10));
+    const QString big = Numbered(1 << 20);
+    QCOMPARE(hostile::Paste(&box, big), big.left(kLimit));
+    QCOMPARE(box.text(), big.left(kLimit));
 }
 
 QTEST_MAIN(TestTextBox)
