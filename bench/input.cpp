@@ -103,13 +103,13 @@ void Typing(const char* program, runtime::Form* window, runtime::TextBox* box)
     Row("backspace in the full box", Time([&] { Fill(box, full); }, [&] { Key(box, Qt::Key_Backspace); }));
     Row("Ctrl+V held down over the full box, 80 presses", Time([&] { Fill(box, full); }, [&] {
             for (int i = 0; i < 80; ++i) Key(box, Qt::Key_V, Qt::ControlModifier, {}, i > 0);
-        }, std::max(3, runs / 5)));
+        }, std::max(1, runs / 5)));
     Row("a key held down in the full box, 80 presses", Time([&] { Fill(box, full); }, [&] {
             for (int i = 0; i < 80; ++i) Key(box, Qt::Key_unknown, {}, QStringLiteral("9"), i > 0);
-        }, std::max(3, runs / 5)));
+        }, std::max(1, runs / 5)));
     const QString written = Repeated(QStringLiteral("1234567890"), 4 << 20);
     Row("the program writes 4 M characters (never cut)",
-        Time([&] { box->clear(); }, [&] { box->SetText(written); }, std::max(3, runs / 5)));
+        Time([&] { box->clear(); }, [&] { box->SetText(written); }, std::max(1, runs / 5)));
     if (box->text().size() != written.size()) std::printf("  (the written text was cut!)\n");
     box->clear();
     window->hide();
