@@ -1,6 +1,6 @@
 // What long input costs: a paste of a megabyte into each program's first text box, keys and
-// Ctrl+V held down in a full box, and the numeric text functions on texts as long as a box
-// holds and 32 times longer, whose ratio shows whether they stay linear.
+// Ctrl+V held down in a full box, and the numeric text functions on texts of 32,767 characters
+// and 32 times longer, whose ratio shows whether they stay linear.
 //
 //     bench_input [--runs N]        (QT_QPA_PLATFORM=offscreen unless a display is wanted)
 
@@ -141,7 +141,8 @@ void Numbers()
         {"TextToLong", [](const QString& t) { runtime::TextToLong(t); }},
         {"FormatWithPattern", [](const QString& t) { runtime::FormatWithPattern(t, QStringLiteral("0.#####")); }},
     };
-    const qsizetype shortSize = runtime::TextBox::kTypedLimit;
+    // Qt's own limit for a line edit: the longest text a box could ever have been typed into.
+    const qsizetype shortSize = 32767;
     const qsizetype longSize = shortSize * 32;
     std::printf("\nNumeric texts, median of %d reads   %lld chars       %lld chars   ratio\n", runs,
                 qlonglong(shortSize), qlonglong(longSize));
