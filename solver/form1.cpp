@@ -134,10 +134,10 @@ void Form1::Command1_Click()
     const Solution solution = Solve(Get<runtime::TextBox>("Text1").text(), Get<runtime::TextBox>("Text4").text(),
                                     Get<runtime::TextBox>("Text5").text(), Get<runtime::TextBox>("Text7").text());
 
-    Get<runtime::TextBox>("Text3").setText(solution.aMinusC);
-    Get<runtime::TextBox>("Text8").setText(solution.dMinusB);
+    Get<runtime::TextBox>("Text3").SetText(solution.aMinusC);
+    Get<runtime::TextBox>("Text8").SetText(solution.dMinusB);
     auto& result = Get<runtime::TextBox>("Text9");
-    result.setText(solution.x);
+    result.SetText(solution.x);
     // A result wider than its box shows its sign and leading digits.
     result.setCursorPosition(0);
     Get<runtime::Label>("Label8").setText(solution.coefficient);
