@@ -52,11 +52,13 @@ fuzz: deps
 fuzz-smoke:
 	@tools/fuzz 15
 
-# Start-up time and memory of each program against a bare Qt window, under Xvfb.
+# Time to drawn and memory of each program against a bare Qt window, under Xvfb; then the cost
+# of long input in the text boxes and the numeric text functions.
 BENCH_RUNS ?= 20
 bench: build
 	/usr/bin/python3 tools/bench.py --watch build/default/bin/drawwatch --runs $(BENCH_RUNS) floor=build/default/bin/bench_floor \
 	  $(foreach p,$(PROGRAMS),$(p)=build/default/bin/$(p))
+	QT_QPA_PLATFORM=offscreen build/default/bin/bench_input --runs $(BENCH_RUNS)
 
 # Pictures of the real windows for the README.
 screenshots: build

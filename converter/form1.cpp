@@ -168,7 +168,7 @@ void Form1::List8_Click() { ChooseUnit("List8", "Text5"); }
 
 void Form1::ChooseUnit(const char* list, const char* field)
 {
-    Get<runtime::TextBox>(field).setText(Get<runtime::ListBox>(list).Text());
+    Get<runtime::TextBox>(field).SetText(Get<runtime::ListBox>(list).Text());
 }
 
 void Form1::Command1_Click()
@@ -176,7 +176,7 @@ void Form1::Command1_Click()
     const Conversion conversion = Convert(Get<runtime::TextBox>("Text1").text(), Get<runtime::TextBox>("Text2").text(),
                                           Get<runtime::TextBox>("Text4").text(), Get<runtime::TextBox>("Text5").text());
     if (conversion.outcome == Conversion::Outcome::StoppedBeforeOutput) return;
-    Get<runtime::TextBox>("Text3").setText(conversion.result);
+    Get<runtime::TextBox>("Text3").SetText(conversion.result);
     if (conversion.outcome == Conversion::Outcome::Complete) Get<runtime::Label>("Label1").setText(conversion.caption);
 }
 

@@ -4,14 +4,54 @@
 #include <QPainter>
 #include <QRegion>
 #include <QStyle>
+#include <algorithm>
 #include <limits>
 
 namespace runtime {
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
 {
-    // A text box keeps whatever is written into it, however long.
-    setMaxLength(std::numeric_limits<int>::max());
+    setMaxLength(kTypedLimit);
+    // Lowering the limit sets the text again inside QLineEdit, so it waits for the change that
+    // called for it to finish.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (fitQueued_ || maxLength() <= kTypedLimit || text().size() >= maxLength()) return;
+        fitQueued_ = true;
+        QMetaObject::invokeMethod(this, &TextBox::FitLimit, Qt::QueuedConnection);
+    });
+}
+
+void TextBox::SetText(const QString& text)
+{
+    // QLineEdit cuts even setText at its maximum length: the limit first makes room for the
+    // text, and afterwards stays no higher than the text needs.
+    const int length = int(std::min<qsizetype>(text.size(), std::numeric_limits<int>::max()));
+    const int limit = std::max(kTypedLimit, length);
+    if (limit > maxLength()) setMaxLength(limit);
+    setText(text);
+    if (limit != maxLength()) setMaxLength(limit);
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event)
+{
+    // A key that follows at once, before the event loop's turn, meets the lowered limit too.
+    FitLimit();
+    QLineEdit::keyPressEvent(event);
+}
+
+void TextBox::FitLimit()
+{
+    fitQueued_ = false;
+    const int limit = int(std::max<qsizetype>(kTypedLimit, text().size()));
+    if (limit >= maxLength()) return;
+    // Setting the limit moves the cursor to the end and drops the selection: both come back.
+    const int cursor = cursorPosition();
+    const int start = selectionStart();
+    const int selected = selectionLength();
+    setMaxLength(limit);
+    if (start < 0) setCursorPosition(cursor);
+    else if (cursor == start) setSelection(start + selected, -selected);
+    else setSelection(start, selected);
 }
 
 namespace {

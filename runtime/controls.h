@@ -15,10 +15,28 @@
 
 namespace runtime {
 
+// What the user types or pastes is cut at kTypedLimit characters, as Qt cuts it, so that no
+// box grows past what a line can lay out at once. What the program writes through SetText is
+// kept whole, however long: the handlers write only through it.
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
+    // Every key lays the whole line out again, at about 0.75 µs a character of mixed Arabic and
+    // digits. Qt's own 32,767 costs some 25 ms a key, near the 33 ms at which a held key
+    // repeats; 4,096 costs 3 ms, and still holds a hundred times any number a user types.
+    static constexpr int kTypedLimit = 4096;
+
     explicit TextBox(QWidget* parent = nullptr);
+    void SetText(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // A long written text lifts the limit only while it stands: once it shrinks, by the user or
+    // by clear(), the limit follows it down to the typed limit.
+    void FitLimit();
+    bool fitQueued_ = false;
 };
 
 // A caption of a form: starts at the top and reads in the label's own direction, whatever

@@ -154,7 +154,7 @@ QWidget* Form::Create(const Control& c)
     }
     case Kind::TextBox: {
         auto* box = new TextBox(this);
-        box->setText(caption);
+        box->SetText(caption);
         box->setAlignment(Horizontal(c.align) | Qt::AlignVCenter);
         box->setReadOnly(c.locked);
         widget = box;

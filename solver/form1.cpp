@@ -135,10 +135,10 @@ void Form1::Command1_Click()
                                     Get<runtime::TextBox>("Text5").text(), Get<runtime::TextBox>("Text7").text());
 
     // A work box the press did not get to keeps what it held.
-    if (!solution.aMinusC.isEmpty()) Get<runtime::TextBox>("Text3").setText(solution.aMinusC);
-    if (!solution.dMinusB.isEmpty()) Get<runtime::TextBox>("Text8").setText(solution.dMinusB);
+    if (!solution.aMinusC.isEmpty()) Get<runtime::TextBox>("Text3").SetText(solution.aMinusC);
+    if (!solution.dMinusB.isEmpty()) Get<runtime::TextBox>("Text8").SetText(solution.dMinusB);
     auto& result = Get<runtime::TextBox>("Text9");
-    result.setText(solution.x);
+    result.SetText(solution.x);
     // A result wider than its box shows its sign and leading digits.
     result.setCursorPosition(0);
     Get<runtime::Label>("Label8").setText(solution.coefficient);

@@ -217,7 +217,7 @@ void Form1::Command1_Click()
     for (const QuantityBoxes& boxes : kQuantityBoxes)
         inputs[size_t(boxes.quantity)] = Get<runtime::TextBox>(boxes.input).text();
     if (const auto answer = AnswerText(TickedRequired(), TickedGivens(), inputs))
-        Get<runtime::TextBox>("Text5").setText(*answer);
+        Get<runtime::TextBox>("Text5").SetText(*answer);
 }
 
 }  // namespace square

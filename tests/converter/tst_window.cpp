@@ -4,6 +4,7 @@
 #include "converter/catalogue.h"
 #include "converter/form1.h"
 #include "runtime/numerictext.h"
+#include "support/hostile.h"
 #include "support/openwindow.h"
 #include "support/randomwalk.h"
 
@@ -645,15 +646,24 @@ void TestWindow::randomWalk()
         return QString();
     };
 
+    // What the hostile actions paste or hold down is never a number, however it is cut.
+    const QString clipboards[] = {hostile::Prose(), hostile::Digits()};
+    const auto hostileBox = [](QRandomGenerator& random) { return random.bounded(2) == 0 ? "Text1" : "Text2"; };
+    const auto keep = [&](const char* box, const QString& kept) {
+        (std::strcmp(box, "Text1") == 0 ? amount : divisor) = kept;
+        return QString::fromLatin1(box);
+    };
+
+    // The ordinary actions weigh 20 times their share, so that one action in about 37 is hostile.
     const QList<uitest::WalkAction> actions = {
-        {QStringLiteral("click a category"), 1,
+        {QStringLiteral("click a category"), 20,
          [&](QRandomGenerator& random) {
              const char* option = kOptions[random.bounded(4)];
              start(w->Option(option).Value() ? Expect::Unchanged : Expect::Cleared);
              uitest::Click(&w->Option(option));
              return QString::fromLatin1(option);
          }},
-        {QStringLiteral("click a unit"), 1,
+        {QStringLiteral("click a unit"), 20,
          [&](QRandomGenerator& random) {
              start(Expect::Anything);
              const bool source = random.bounded(2) == 0;
@@ -664,7 +674,7 @@ void TestWindow::randomWalk()
                  actionFault = QStringLiteral("the unit field does not name the clicked unit");
              return QStringLiteral("row %1 of %2").arg(row).arg(list.objectName());
          }},
-        {QStringLiteral("arrow key"), 1,
+        {QStringLiteral("arrow key"), 20,
          [&](QRandomGenerator& random) {
              start(Expect::Anything);
              QWidget* focus = QApplication::focusWidget();
@@ -672,7 +682,7 @@ void TestWindow::randomWalk()
              uitest::Press(focus, key);
              return QStringLiteral("%1 on %2").arg(key == Qt::Key_Down ? "down" : "up").arg(focus->objectName());
          }},
-        {QStringLiteral("type"), 1,
+        {QStringLiteral("type"), 20,
          [&](QRandomGenerator& random) {
              start(Expect::Anything);
              const bool first = random.bounded(2) == 0;
@@ -681,7 +691,7 @@ void TestWindow::randomWalk()
              (first ? amount : divisor) = text;
              return QStringLiteral("'%1' into %2").arg(text, first ? "Text1" : "Text2");
          }},
-        {QStringLiteral("Enter"), 2,
+        {QStringLiteral("Enter"), 40,
          [&](QRandomGenerator&) {
              QWidget* focus = QApplication::focusWidget();
              if (focus == &w->Button("Command3")) {
@@ -693,25 +703,60 @@ void TestWindow::randomWalk()
              uitest::Press(focus, Qt::Key_Return);
              return QStringLiteral("on ") + focus->objectName();
          }},
-        {QStringLiteral("click Command1"), 1,
+        {QStringLiteral("click Command1"), 20,
          [&](QRandomGenerator&) {
              press();
              uitest::Click(&w->Button("Command1"));
              return QString();
          }},
-        {QStringLiteral("Tab"), 1,
+        {QStringLiteral("Tab"), 20,
          [&](QRandomGenerator&) {
              start(Expect::Anything);
              const QString from = QApplication::focusWidget()->objectName();
              uitest::Press(QApplication::focusWidget(), Qt::Key_Tab);
              return QStringLiteral("from ") + from;
          }},
-        {QStringLiteral("Escape"), 1,
+        {QStringLiteral("Escape"), 20,
          [&](QRandomGenerator&) {
              start(Expect::Unchanged);
              const QString on = QApplication::focusWidget()->objectName();
              uitest::Press(QApplication::focusWidget(), Qt::Key_Escape);
              return QStringLiteral("on ") + on;
+         }},
+        {QStringLiteral("paste a megabyte"), 1,
+         [&](QRandomGenerator& random) {
+             // Over the amount, the divisor or the locked result.
+             const bool locked = random.bounded(3) == 0;
+             const char* const box = locked ? "Text3" : hostileBox(random);
+             start(locked ? Expect::Unchanged : Expect::Anything);
+             const QString kept = hostile::Paste(&w->Text(box), clipboards[random.bounded(2)], hostile::At::Everything);
+             return locked ? QStringLiteral("Text3") : keep(box, kept);
+         }},
+        {QStringLiteral("hold Ctrl+V down"), 1,
+         [&](QRandomGenerator& random) {
+             start(Expect::Anything);
+             const char* const box = hostileBox(random);
+             return keep(box, hostile::HeldPaste(&w->Text(box), clipboards[random.bounded(2)], hostile::At::Everything));
+         }},
+        {QStringLiteral("hold a letter down"), 1,
+         [&](QRandomGenerator& random) {
+             start(Expect::Anything);
+             const char* const box = hostileBox(random);
+             return keep(box, hostile::HeldCharacter(&w->Text(box), QChar(0x0633)));
+         }},
+        {QStringLiteral("hold backspace down"), 1,
+         [&](QRandomGenerator& random) {
+             start(Expect::Anything);
+             const char* const box = hostileBox(random);
+             return keep(box, hostile::HeldBackspace(&w->Text(box)));
+         }},
+        {QStringLiteral("hold an arrow key down"), 1,
+         [&](QRandomGenerator& random) {
+             start(Expect::Anything);
+             QWidget* focus = QApplication::focusWidget();
+             const Qt::Key key = random.bounded(2) ? Qt::Key_Down : Qt::Key_Up;
+             hostile::HoldKey(focus, key, 60);
+             return QStringLiteral("%1 on %2").arg(key == Qt::Key_Down ? "down" : "up").arg(focus->objectName());
          }},
     };
 

@@ -192,9 +192,9 @@ void TestForms::settingsOfControls()
     QVERIFY(form->Get("Shape1").testAttribute(Qt::WA_TransparentForMouseEvents));
     QCOMPARE(form->DefaultButton(), &form->Get<CommandButton>("Command1"));
 
-    // A text box keeps a long text whole.
+    // A text box keeps a long text the program writes whole.
     const QString longText = QString(40000, u'٣');
-    text1.setText(longText);
+    text1.SetText(longText);
     QCOMPARE(text1.text(), longText);
 }
 

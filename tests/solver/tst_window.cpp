@@ -7,6 +7,7 @@
 #include "runtime/controls.h"
 #include "runtime/numerictext.h"
 #include "runtime/program.h"
+#include "support/hostile.h"
 #include "support/openwindow.h"
 #include "support/randomwalk.h"
 #include "support/uitest.h"
@@ -774,8 +775,22 @@ void TestWindow::randomWalk()
         return QString();
     };
 
+    // The hostile actions paste a text that begins with a letter, so it never lengthens a number
+    // it is pasted after.
+    const QString prose = hostile::Prose();
+    const auto hostileAt = [](QRandomGenerator& random) {
+        return random.bounded(2) ? hostile::At::End : hostile::At::Everything;
+    };
+    const auto hostileInto = [&](QRandomGenerator& random, auto act) {
+        start();
+        const int i = int(random.bounded(4));
+        typed[i] = act(Box(kBoxes[i]));
+        return QString::fromLatin1(kBoxes[i]);
+    };
+
+    // The ordinary actions weigh 10 times their share, so that one action in about 21 is hostile.
     const QList<uitest::WalkAction> actions = {
-        {QStringLiteral("type a coefficient"), 4,
+        {QStringLiteral("type a coefficient"), 40,
          [&](QRandomGenerator& random) {
              start();
              const int i = int(random.bounded(4));
@@ -786,14 +801,14 @@ void TestWindow::randomWalk()
              typed[i] = token;
              return QStringLiteral("'%1' into %2").arg(token, kBoxes[i]);
          }},
-        {QStringLiteral("type into the result box"), 1,
+        {QStringLiteral("type into the result box"), 10,
          [&](QRandomGenerator&) {
              start();
              QTest::mouseClick(&Box("Text9"), Qt::LeftButton);
              uitest::Type(&Box("Text9"), "9");
              return QString();
          }},
-        {QStringLiteral("press result"), 2,
+        {QStringLiteral("press result"), 20,
          [&](QRandomGenerator& random) {
              start();
              auto& result = form->Get<CommandButton>("Command1");
@@ -807,7 +822,7 @@ void TestWindow::randomWalk()
              pressed = true;
              return byMouse ? QStringLiteral("click") : QStringLiteral("Enter");
          }},
-        {QStringLiteral("reset"), 1,
+        {QStringLiteral("reset"), 10,
          [&](QRandomGenerator&) {
              start();
              uitest::Click(&form->Get<CommandButton>("Command4"));
@@ -815,8 +830,33 @@ void TestWindow::randomWalk()
              expected = Steps::Hidden;
              return QString();
          }},
-        {QStringLiteral("help and back"), 1, [&](QRandomGenerator&) { return visitHelp(false); }},
-        {QStringLiteral("help and close it"), 1, [&](QRandomGenerator&) { return visitHelp(true); }},
+        {QStringLiteral("help and back"), 10, [&](QRandomGenerator&) { return visitHelp(false); }},
+        {QStringLiteral("help and close it"), 10, [&](QRandomGenerator&) { return visitHelp(true); }},
+        {QStringLiteral("paste a megabyte"), 1,
+         [&](QRandomGenerator& random) {
+             const auto at = hostileAt(random);
+             return hostileInto(random, [&](TextBox& box) { return hostile::Paste(&box, prose, at); });
+         }},
+        {QStringLiteral("hold Ctrl+V down"), 1,
+         [&](QRandomGenerator& random) {
+             const auto at = hostileAt(random);
+             return hostileInto(random, [&](TextBox& box) { return hostile::HeldPaste(&box, prose, at); });
+         }},
+        {QStringLiteral("hold a letter down"), 1,
+         [&](QRandomGenerator& random) {
+             return hostileInto(random, [](TextBox& box) { return hostile::HeldCharacter(&box, QChar(0x0633)); });
+         }},
+        {QStringLiteral("hold backspace down"), 1,
+         [&](QRandomGenerator& random) {
+             return hostileInto(random, [](TextBox& box) { return hostile::HeldBackspace(&box); });
+         }},
+        {QStringLiteral("hold Ctrl+V down in the result box"), 1,
+         [&](QRandomGenerator& random) {
+             // Nothing reads the result box.
+             start();
+             hostile::HeldPaste(&Box("Text9"), prose, hostileAt(random));
+             return QString();
+         }},
     };
 
     const auto readable = [](const QString& text) {

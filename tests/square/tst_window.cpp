@@ -1,8 +1,10 @@
 // The square window: how it opens, its icon, the given and required boxes with their captions
 // and message, the keyboard, ending the program, and a random walk that checks its rules.
 
+#include "runtime/numerictext.h"
 #include "runtime/program.h"
 #include "squarewindow.h"
+#include "support/hostile.h"
 #include "support/openwindow.h"
 #include "support/randomwalk.h"
 
@@ -500,6 +502,7 @@ void TestWindow::randomWalk()
     QString before;
     bool answered = false;
     QString actionFault;
+    bool beyondDouble = false;  // a given was ever beyond the range of a double
 
     const auto run = [&](const QString& step, bool answers) {
         before = text5.text();
@@ -509,20 +512,75 @@ void TestWindow::randomWalk()
         return step;
     };
     const auto clickABox = [&](QRandomGenerator& random) { return run(boxes[random.bounded(6u)], false); };
+    const auto visibleInputs = [&] {
+        QStringList visible;
+        for (const char* name : kInputs)
+            if (form->Get(name).isVisible()) visible << name;
+        return visible;
+    };
+    const QString clipboards[] = {hostile::Prose(), hostile::Digits()};
+    const auto holdSpace = [&](QRandomGenerator& random) {
+        // Space held on a check box presses it once, on its release.
+        before = text5.text();
+        answered = false;
+        const char* check = boxes[random.bounded(6u)];
+        hostile::HoldKey(&form->Get(check), Qt::Key_Space, 40, Qt::NoModifier, QStringLiteral(" "));
+        return QStringLiteral("on ") + check;
+    };
+    // Into a shown input, which must then hold what the action returns.
+    const auto hostileInto = [&](QRandomGenerator& random, auto act) {
+        const QStringList visible = visibleInputs();
+        if (visible.isEmpty()) return holdSpace(random);
+        before = text5.text();
+        answered = false;
+        const QString name = visible[random.bounded(quint32(visible.size()))];
+        auto& box = form->Get<QLineEdit>(qPrintable(name));
+        const QString kept = act(box, random);
+        if (box.text() != kept) actionFault = name + QStringLiteral(" holds other than what was typed or pasted");
+        // A megabyte of digits is a given beyond the range of a double, which the press reports.
+        try {
+            runtime::LeadingInput(kept);
+        } catch (const runtime::Failure& failure) {
+            if (failure.kind() == runtime::FailureKind::OutOfRange) beyondDouble = true;
+        }
+        return name;
+    };
+    const auto hostileAt = [](QRandomGenerator& random) {
+        return random.bounded(2u) ? hostile::At::End : hostile::At::Everything;
+    };
 
+    // The ordinary actions weigh 10 times their share, so that one action in about 26 is hostile.
     const QList<uitest::WalkAction> actions = {
-        {QStringLiteral("click a check box"), 6, clickABox},
-        {QStringLiteral("type into a shown input"), 2,
+        {QStringLiteral("click a check box"), 60, clickABox},
+        {QStringLiteral("type into a shown input"), 20,
          [&](QRandomGenerator& random) {
-             QStringList visible;
-             for (const char* name : kInputs)
-                 if (form->Get(name).isVisible()) visible << name;
+             const QStringList visible = visibleInputs();
              if (visible.isEmpty()) return clickABox(random);
              return run(visible[random.bounded(quint32(visible.size()))] + u'=' +
                             typed[random.bounded(quint32(typed.size()))],
                         false);
          }},
-        {QStringLiteral("press for the answer"), 2, [&](QRandomGenerator&) { return run("Command1", true); }},
+        {QStringLiteral("press for the answer"), 20, [&](QRandomGenerator&) { return run("Command1", true); }},
+        {QStringLiteral("paste a megabyte"), 1,
+         [&](QRandomGenerator& random) {
+             return hostileInto(random, [&](QLineEdit& box, QRandomGenerator& random) {
+                 const auto at = hostileAt(random);
+                 return hostile::Paste(&box, clipboards[random.bounded(2u)], at);
+             });
+         }},
+        {QStringLiteral("hold Ctrl+V down"), 1,
+         [&](QRandomGenerator& random) {
+             return hostileInto(random, [&](QLineEdit& box, QRandomGenerator& random) {
+                 const auto at = hostileAt(random);
+                 return hostile::HeldPaste(&box, clipboards[random.bounded(2u)], at);
+             });
+         }},
+        {QStringLiteral("hold 9 down"), 1,
+         [&](QRandomGenerator& random) {
+             return hostileInto(random,
+                                [](QLineEdit& box, QRandomGenerator&) { return hostile::HeldCharacter(&box, u'9'); });
+         }},
+        {QStringLiteral("hold space down"), 1, holdSpace},
     };
 
     const auto invariant = [&]() -> QString {
@@ -540,7 +598,8 @@ void TestWindow::randomWalk()
                 return QStringLiteral("%1 shown while %2 is clear").arg(label, required);
         if (!answered && text5.text() != before) return QStringLiteral("Text5 changed without a press");
         for (const QString& message : recorder.Texts())
-            if (message != kMissingGivens && message != kNegativeRoot && message != kOverflow)
+            if (message != kMissingGivens && message != kNegativeRoot && message != kOverflow &&
+                !(message == kOutOfRange && beyondDouble))
                 return QStringLiteral("unexpected message ") + message;
         if (runtime::ProgramHasEnded()) return QStringLiteral("the program ended");
         return QString();

@@ -1,5 +1,7 @@
 #include "support/randomwalk.h"
 
+#include "support/hostile.h"
+
 #include <QStringList>
 #include <stdexcept>
 
@@ -20,6 +22,7 @@ QString RandomWalk(quint32 seed, int steps, const QList<WalkAction>& actions, co
 
     QRandomGenerator random(seed);
     QStringList trail;
+    hostile::Watch watch(QStringLiteral("the walk of seed %1").arg(seed));
     for (int step = 0; step < steps; ++step) {
         int draw = int(random.bounded(total));
         const WalkAction* chosen = &actions.front();
@@ -30,11 +33,17 @@ QString RandomWalk(quint32 seed, int steps, const QList<WalkAction>& actions, co
             }
             draw -= action.weight;
         }
+        watch.Start();
         const QString detail = chosen->run(random);
-        trail << (detail.isEmpty() ? chosen->name : chosen->name + QStringLiteral(": ") + detail);
+        const QString done = detail.isEmpty() ? chosen->name : chosen->name + QStringLiteral(": ") + detail;
+        const bool inTime = watch.Stop(QStringLiteral("step %1, %2").arg(step).arg(done));
+        trail << done;
         if (trail.size() > kTrail) trail.removeFirst();
 
-        const QString broken = invariant();
+        const QString broken = inTime ? invariant()
+                                      : QStringLiteral("an action froze the window, over %1 ms: %2")
+                                            .arg(hostile::Watch::kBoundMs)
+                                            .arg(watch.Slowest());
         if (!broken.isEmpty())
             return QStringLiteral("seed %1, step %2, after %3: %4")
                 .arg(seed)

@@ -1,7 +1,9 @@
 #pragma once
 
 // A seeded random walk of user actions over a window: each step draws one action by weight,
-// runs it, and checks the window's invariants.
+// runs it, and checks the window's invariants. Every action is timed: one that takes longer
+// than hostile::Watch::kBoundMs has frozen the window and fails the walk, and the slowest
+// action of the walk is logged at its end.
 
 #include <QList>
 #include <QRandomGenerator>
@@ -20,8 +22,8 @@ struct WalkAction {
 // What is wrong after the last action, or an empty text.
 using WalkInvariant = std::function<QString()>;
 
-// Runs the steps and stops at the first broken invariant. Returns an empty text, or the step,
-// the trail of the actions that led there and what is wrong.
+// Runs the steps and stops at the first broken invariant or frozen window. Returns an empty
+// text, or the step, the trail of the actions that led there and what is wrong.
 QString RandomWalk(quint32 seed, int steps, const QList<WalkAction>& actions, const WalkInvariant& invariant);
 
 }  // namespace uitest

@@ -1,0 +1,214 @@
+// A text box keeps what the user types or pastes within its typed limit, and what the program
+// writes whole, driven in a small right-to-left window.
+
+#include "runtime/controls.h"
+#include "runtime/form.h"
+#include "runtime/program.h"
+#include "support/hostile.h"
+#include "support/uitest.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+#include <memory>
+
+using runtime::TextBox;
+
+namespace {
+
+const runtime::Control kControls[] = {
+    {.name = "Text1", .kind = runtime::Kind::TextBox, .box = {240, 240, 2895, 375}, .tab = 0},
+    {.name = "Text2", .kind = runtime::Kind::TextBox, .box = {240, 840, 2895, 375}, .tab = 1, .locked = true},
+};
+
+const runtime::Window kWindow = {.name = "Form1",
+                                 .caption = "صناديق النص",
+                                 .client = {1335, 1230, 3600, 1600},
+                                 .rightToLeft = true,
+                                 .font = {"MS Sans Serif", 12, true}};
+
+constexpr int kLimit = TextBox::kTypedLimit;
+
+// Distinct characters at every place, so a cut at the wrong place shows.
+QString Numbered(qsizetype size)
+{
+    QString text;
+    text.reserve(size + 8);
+    for (int i = 0; text.size() < size; ++i) text += QString::number(i % 1000) + u' ';
+    text.truncate(size);
+    return text;
+}
+
+}  // namespace
+
+class TestTextBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void userInputIsCutAtTheLimit_data();
+    void userInputIsCutAtTheLimit();
+    void pasteOverASelectionReplacesIt();
+    void programWriteIsWhole_data();
+    void programWriteIsWhole();
+    void limitComesBackAfterAShortWrite();
+    void userShorteningALongWrittenTextLowersTheLimit();
+
+private:
+    TextBox& Box(const char* name) const { return form->Get<TextBox>(name); }
+    std::unique_ptr<runtime::Form> form;
+};
+
+void TestTextBox::initTestCase() { runtime::StartProgram({QStringLiteral("Probe"), QString()}); }
+
+void TestTextBox::init()
+{
+    runtime::ResetProgramEndedForTesting();
+    form = std::make_unique<runtime::Form>(kWindow, kControls);
+    form->Show();
+    QVERIFY(uitest::ShowAndActivate(form.get()));
+}
+
+void TestTextBox::cleanup() { form.reset(); }
+
+void TestTextBox::userInputIsCutAtTheLimit_data()
+{
+    QTest::addColumn<QString>("held");      // in the box before the user acts, typed by the user
+    QTest::addColumn<QString>("clipboard");  // pasted at the end of it, once
+    QTest::addColumn<QString>("typed");      // then typed at the end, one key a character
+    QTest::addColumn<QString>("expected");
+
+    const QString big = Numbered(1 << 20);
+    QTest::newRow("a megabyte into an empty box") << QString() << big << QString() << big.left(kLimit);
+    QTest::newRow("a megabyte after a number")
+        << QStringLiteral("12") << big << QString() << QStringLiteral("12") + big.left(kLimit - 2);
+    QTest::newRow("exactly the limit") << QString() << big.left(kLimit) << QString() << big.left(kLimit);
+    QTest::newRow("typing past the limit")
+        << QString() << big.left(kLimit - 2) << QStringLiteral("345") << big.left(kLimit - 2) + QStringLiteral("34");
+    QTest::newRow("typing into a full box") << QString() << big << QStringLiteral("9") << big.left(kLimit);
+    QTest::newRow("short texts are whole")
+        << QStringLiteral("٣") << QStringLiteral("٫٥") << QStringLiteral("E2") << QStringLiteral("٣٫٥E2");
+}
+
+void TestTextBox::userInputIsCutAtTheLimit()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+
+    auto& box = Box("Text1");
+    QTest::mouseClick(&box, Qt::LeftButton);
+    uitest::Type(&box, held);
+    QGuiApplication::clipboard()->setText(clipboard);
+    QTest::keyClick(&box, Qt::Key_End);
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    uitest::Type(&box, typed);
+    QCOMPARE(box.text().size(), expected.size());
+    QCOMPARE(box.text(), expected);
+}
+
+void TestTextBox::pasteOverASelectionReplacesIt()
+{
+    // A full box takes a paste over its selection: Qt first takes the selection out.
+    auto& box = Box("Text1");
+    const QString big = Numbered(1 << 20);
+    QVERIFY(hostile::Paste(&box, big) == big.left(kLimit));
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QGuiApplication::clipboard()->setText(QStringLiteral("7"));
+    QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(box.text(), QStringLiteral("7"));
+    // Shift+Insert pastes too, and is cut the same way.
+    QGuiApplication::clipboard()->setText(big);
+    QTest::keyClick(&box, Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(box.text(), QStringLiteral("7") + big.left(kLimit - 1));
+}
+
+void TestTextBox::programWriteIsWhole_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("length");
+    for (const char* box : {"Text1", "Text2"})
+        for (const int length : {kLimit, kLimit + 1, 100'000, 3 << 20})
+            QTest::addRow("%s, %d characters", box, length) << QString::fromLatin1(box) << length;
+}
+
+void TestTextBox::programWriteIsWhole()
+{
+    QFETCH(QString, box);
+    QFETCH(int, length);
+    auto& target = Box(qPrintable(box));
+    const QString written = Numbered(length);
+    target.SetText(written);
+    QCOMPARE(target.text().size(), written.size());
+    QCOMPARE(target.text(), written);
+
+    // The user adds nothing to a text that fills the box, by key or by paste, and the program's
+    // text stays whole.
+    QCOMPARE(hostile::HeldCharacter(&target, u'5', 3), written);
+    QCOMPARE(target.text(), written);
+    QCOMPARE(hostile::Paste(&target, QStringLiteral("66")), written);
+    QCOMPARE(target.text(), written);
+
+    // A second write, longer still, is whole too.
+    const QString longer = written + Numbered(kLimit);
+    target.SetText(longer);
+    QCOMPARE(target.text(), longer);
+}
+
+void TestTextBox::limitComesBackAfterAShortWrite()
+{
+    auto& box = Box("Text1");
+    box.SetText(Numbered(200'000));
+    box.SetText(QStringLiteral("5"));
+    QCOMPARE(box.text(), QStringLiteral("5"));
+    const QString big = Numbered(1 << 20);
+    QCOMPARE(hostile::Paste(&box, big), QStringLiteral("5") + big.left(kLimit - 1));
+    QCOMPARE(box.text(), QStringLiteral("5") + big.left(kLimit - 1));
+
+    // A long written text, cleared by the program, leaves no more room than the typed limit.
+    box.SetText(Numbered(kLimit + 10));
+    box.clear();
+    QCoreApplication::processEvents();
+    QCOMPARE(hostile::Paste(&box, big), big.left(kLimit));
+}
+
+void TestTextBox::userShorteningALongWrittenTextLowersTheLimit()
+{
+    auto& box = Box("Text1");
+    const QString written = Numbered(kLimit + 100);
+    box.SetText(written);
+    QTest::mouseClick(&box, Qt::LeftButton);
+
+    // A deletion in the middle leaves the cursor where it was, and the box one character
+    // shorter and full.
+    box.setCursorPosition(10);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    QTest::keyClick(&box, Qt::Key_Shift);  // the next key meets the new limit
+    QCOMPARE(box.cursorPosition(), 10);
+    uitest::Type(&box, QStringLiteral("7"));
+    QCOMPARE(box.text(), written.left(10) + written.mid(11));
+
+    // A selection made backwards comes through with its cursor at its start.
+    box.setSelection(30, -20);
+    QTest::keyClick(&box, Qt::Key_Backspace);
+    QCOMPARE(box.cursorPosition(), 10);
+    box.setSelection(20, -10);
+    QCoreApplication::processEvents();
+    QCOMPARE(box.selectionStart(), 10);
+    QCOMPARE(box.selectedText(), (written.left(10) + written.mid(31)).mid(10, 10));
+    QCOMPARE(box.cursorPosition(), 10);
+
+    // Emptied, the box takes a paste up to the typed limit only.
+    QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&box, Qt::Key_Delete);
+    const QString big = Numbered(1 << 20);
+    QCOMPARE(hostile::Paste(&box, big), big.left(kLimit));
+    QCOMPARE(box.text(), big.left(kLimit));
+}
+
+QTEST_MAIN(TestTextBox)
+#include "tst_textbox.moc"
