@@ -12,7 +12,8 @@ namespace {
 
 enum Colour { Black = 0, Maroon = 1, Olive = 3, Navy = 4, Silver = 7, Grey = 8, Red = 9, Yellow = 11, White = 15 };
 
-QColor C(Colour c) { return QColor(Palette()[c]); }
+// The colour of the icons' sixteen-colour palette.
+QColor PaletteColour(Colour c) { return QColor(Palette()[c]); }
 
 // Large sizes and the scalable icon are drawn from the same description as the window icons,
 // in the same colours, with smooth edges.
@@ -24,9 +25,9 @@ void Sheet(QPainter& p, int size)
     const int inset = size / 16;
     const int border = size >= 32 ? 2 * size / 32 : 1;
     p.setPen(Qt::NoPen);
-    p.setBrush(C(Navy));
+    p.setBrush(PaletteColour(Navy));
     p.drawRect(inset, 0, size - 2 * inset, size);
-    p.setBrush(C(Silver));
+    p.setBrush(PaletteColour(Silver));
     p.drawRect(inset + border, border, size - 2 * inset - 2 * border, size - 2 * border);
 }
 
@@ -35,22 +36,22 @@ void Converter(QPainter& p, int size, bool)
 {
     const qreal s = size / 32.0;
     Sheet(p, size);
-    p.setPen(QPen(C(Black), qMax(1.0, s)));
+    p.setPen(QPen(PaletteColour(Black), qMax(1.0, s)));
     p.drawLine(QPointF(16 * s, 5 * s), QPointF(16 * s, 19 * s));
     p.drawLine(QPointF(8 * s, 7 * s), QPointF(24 * s, 7 * s));
     p.drawLine(QPointF(8 * s, 7 * s), QPointF(6 * s, 13 * s));
     p.drawLine(QPointF(8 * s, 7 * s), QPointF(10 * s, 13 * s));
     p.drawLine(QPointF(24 * s, 7 * s), QPointF(22 * s, 13 * s));
     p.drawLine(QPointF(24 * s, 7 * s), QPointF(26 * s, 13 * s));
-    p.setPen(QPen(C(Maroon), qMax(1.0, s)));
-    p.setBrush(C(Red));
+    p.setPen(QPen(PaletteColour(Maroon), qMax(1.0, s)));
+    p.setBrush(PaletteColour(Red));
     p.drawChord(QRectF(4 * s, 10 * s, 8 * s, 6 * s), 180 * 16, 180 * 16);
     p.drawChord(QRectF(20 * s, 10 * s, 8 * s, 6 * s), 180 * 16, 180 * 16);
     const qreal thin = size >= kSmoothFrom ? s : 1;
-    p.setPen(QPen(C(Olive), thin));
-    p.setBrush(C(Yellow));
+    p.setPen(QPen(PaletteColour(Olive), thin));
+    p.setBrush(PaletteColour(Yellow));
     p.drawRect(QRectF(1 * s, 21 * s, 30 * s - 1, 8 * s - 1));
-    p.setPen(QPen(C(Black), thin));
+    p.setPen(QPen(PaletteColour(Black), thin));
     for (int x = 3; x <= 29; x += (size >= 32 ? 3 : 4)) {
         const qreal tall = (x % 6 == 3) ? 4 : 2;
         p.drawLine(QPointF(x * s, 21 * s), QPointF(x * s, (21 + tall) * s));
@@ -108,9 +109,9 @@ void Solver(QPainter& p, int size, bool smooth)
 {
     const qreal s = size / 32.0;
     Sheet(p, size);
-    Letter(p, QRect(int(14 * s), int(7 * s), int(15 * s), int(15 * s)), QStringLiteral("س"), C(Red), smooth);
+    Letter(p, QRect(int(14 * s), int(7 * s), int(15 * s), int(15 * s)), QStringLiteral("س"), PaletteColour(Red), smooth);
     p.setPen(Qt::NoPen);
-    p.setBrush(C(Navy));
+    p.setBrush(PaletteColour(Navy));
     p.drawRect(QRectF(5 * s, 12 * s, 7 * s, 2 * s));
     p.drawRect(QRectF(5 * s, 17 * s, 7 * s, 2 * s));
 }
@@ -148,7 +149,7 @@ void Square(QPainter& p, int size, bool)
     p.setPen(Qt::NoPen);
     auto draw = [&](const auto& cells) {
         for (const Cell& c : cells)
-            p.fillRect(QRectF(c.left * s, c.top * s, (c.right - c.left + 1) * s, (c.bottom - c.top + 1) * s), C(c.colour));
+            p.fillRect(QRectF(c.left * s, c.top * s, (c.right - c.left + 1) * s, (c.bottom - c.top + 1) * s), PaletteColour(c.colour));
     };
     if (fine)
         draw(kSquare32);
