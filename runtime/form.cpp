@@ -73,6 +73,10 @@ Form::Form(const Window& window, std::span<const Control> controls, QWidget* par
 {
     ApplySettings(window);
     const std::vector<QWidget*> widgets = CreateControls(controls);
+    // The window's font once its controls exist: a text box lays out its empty text as it is
+    // built, in the font it has then, and some windows' own font is one no control draws in.
+    // Until then they have the application's, which is the face most controls draw in.
+    if (window.font.family) setFont(LayoutFont(window.font.family, window.font.points, window.font.bold));
     PlaceInFrames(controls, widgets);
     Stack(controls, widgets);
     SetTabOrder(controls, widgets);
@@ -85,7 +89,6 @@ void Form::ApplySettings(const Window& window)
     setObjectName(QString::fromLatin1(window.name));
     setWindowTitle(Utf8(window.caption));
     setLayoutDirection(window.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    if (window.font.family) setFont(LayoutFont(window.font.family, window.font.points, window.font.bold));
     if (window.icon) setWindowIcon(WindowIcon(QString::fromLatin1(window.icon)));
 
     switch (window.border) {
@@ -148,7 +151,6 @@ QWidget* Form::Create(const Control& c)
         auto* label = new Label(this);
         label->setText(caption);
         label->setAlignment(Horizontal(c.align) | Qt::AlignTop);
-        label->SetBox(TwipsToPixels(c.box));
         widget = label;
         break;
     }
@@ -215,6 +217,9 @@ QWidget* Form::Create(const Control& c)
     if (c.font.family) widget->setFont(LayoutFont(c.font.family, c.font.points, c.font.bold));
     if (c.reading == Reading::RightToLeft) widget->setLayoutDirection(Qt::RightToLeft);
     if (c.reading == Reading::LeftToRight) widget->setLayoutDirection(Qt::LeftToRight);
+    // A caption is measured once its own font and direction are set: measured in the window's
+    // font, it would load faces that draw nothing.
+    if (auto* label = qobject_cast<Label*>(widget)) label->SetBox(TwipsToPixels(c.box));
     Paint(widget, c.back);
     if (c.accessibleName) widget->setAccessibleName(Utf8(c.accessibleName));
     return widget;

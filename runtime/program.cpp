@@ -3,6 +3,7 @@
 #include "runtime/accessibility.h"
 #include "runtime/failure.h"
 #include "runtime/fonts.h"
+#include "runtime/form.h"
 #include "runtime/translation.h"
 
 #include <QApplication>
@@ -75,6 +76,10 @@ void StartProgram(const ProgramIdentity& identity)
     Title() = identity.title;
     ended = false;
     InstallFontSubstitutions();
+    // The windows' own default face: Qt lays out a text box's empty text in the application font
+    // while building it, which would otherwise load the desktop's face that nothing draws in.
+    const FontSpec standard = Window{}.font;
+    QApplication::setFont(LayoutFont(standard.family, standard.points, standard.bold));
     InstallAccessibility();
     InstallQtTranslation();
     // No application display name: Qt would append it to every window title.
