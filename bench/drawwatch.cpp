@@ -173,10 +173,10 @@ public:
             auto event = Next(deadline);
             if (!event) throw Failure("no button was pressed");
             const double at = NowMs();
-            const bool press = (event->response_type & 0x7f) == XCB_GE_GENERIC &&
-                               reinterpret_cast<xcb_ge_generic_event_t*>(event.get())->extension == inputOpcode_ &&
-                               reinterpret_cast<xcb_ge_generic_event_t*>(event.get())->event_type ==
-                                   XCB_INPUT_RAW_BUTTON_PRESS;
+            const bool press =
+                (event->response_type & 0x7f) == XCB_GE_GENERIC &&
+                reinterpret_cast<xcb_ge_generic_event_t*>(event.get())->extension == inputOpcode_ &&
+                reinterpret_cast<xcb_ge_generic_event_t*>(event.get())->event_type == XCB_INPUT_RAW_BUTTON_PRESS;
             if (press) return WaitDrawn(at, boxes, same, before);
             Handle(event.get(), nullptr);
         }

@@ -89,9 +89,14 @@ void Typing(const char* program, runtime::Form* window, runtime::TextBox* box)
 
     std::printf("%s, box %s (typed limit %d):                       median       worst\n", program,
                 qPrintable(box->objectName()), box->maxLength());
-    Row("paste 1 MB into the empty box", Time([&] { box->clear(); QGuiApplication::clipboard()->setText(megabyte); },
-                                              [&] { Key(box, Qt::Key_V, Qt::ControlModifier); }));
-    if (box->text().size() != full.size()) std::printf("  (the box holds %lld characters)\n", qlonglong(box->text().size()));
+    Row("paste 1 MB into the empty box", Time(
+                                             [&] {
+                                                 box->clear();
+                                                 QGuiApplication::clipboard()->setText(megabyte);
+                                             },
+                                             [&] { Key(box, Qt::Key_V, Qt::ControlModifier); }));
+    if (box->text().size() != full.size())
+        std::printf("  (the box holds %lld characters)\n", qlonglong(box->text().size()));
     for (const int length : {1024, 4096, 8192, 16384, 32767, 131072}) {
         // Written by the program, so that the longer lengths need no higher limit.
         const QString text = Repeated(kProse, length);
@@ -101,12 +106,20 @@ void Typing(const char* program, runtime::Form* window, runtime::TextBox* box)
     Fill(box, full);
     Row("type a character into the full box", Time(none, [&] { Key(box, Qt::Key_unknown, {}, QStringLiteral("5")); }));
     Row("backspace in the full box", Time([&] { Fill(box, full); }, [&] { Key(box, Qt::Key_Backspace); }));
-    Row("Ctrl+V held down over the full box, 80 presses", Time([&] { Fill(box, full); }, [&] {
-            for (int i = 0; i < 80; ++i) Key(box, Qt::Key_V, Qt::ControlModifier, {}, i > 0);
-        }, std::max(1, runs / 5)));
-    Row("a key held down in the full box, 80 presses", Time([&] { Fill(box, full); }, [&] {
-            for (int i = 0; i < 80; ++i) Key(box, Qt::Key_unknown, {}, QStringLiteral("9"), i > 0);
-        }, std::max(1, runs / 5)));
+    Row("Ctrl+V held down over the full box, 80 presses", Time([&] { Fill(box, full); },
+                                                               [&] {
+                                                                   for (int i = 0; i < 80; ++i)
+                                                                       Key(box, Qt::Key_V, Qt::ControlModifier, {},
+                                                                           i > 0);
+                                                               },
+                                                               std::max(1, runs / 5)));
+    Row("a key held down in the full box, 80 presses", Time([&] { Fill(box, full); },
+                                                            [&] {
+                                                                for (int i = 0; i < 80; ++i)
+                                                                    Key(box, Qt::Key_unknown, {}, QStringLiteral("9"),
+                                                                        i > 0);
+                                                            },
+                                                            std::max(1, runs / 5)));
     const QString written = Repeated(QStringLiteral("1234567890"), 4 << 20);
     Row("the program writes 4 M characters (never cut)",
         Time([&] { box->clear(); }, [&] { box->SetText(written); }, std::max(1, runs / 5)));
@@ -122,12 +135,19 @@ void Numbers()
         QString (*make)(qsizetype size);
     };
     const Input inputs[] = {
-        {"a number of many digits, 1.2345...", [](qsizetype n) { return QStringLiteral("1.") + Repeated(QStringLiteral("2345678901"), n - 2); }},
-        {"Arabic-Indic digits, ١٫٢٣...", [](qsizetype n) { return QString(QChar(0x0661)) + QChar(0x066B) + Repeated(QStringLiteral("٢٣٤٥٦٧٨٩٠١"), n - 2); }},
+        {"a number of many digits, 1.2345...",
+         [](qsizetype n) { return QStringLiteral("1.") + Repeated(QStringLiteral("2345678901"), n - 2); }},
+        {"Arabic-Indic digits, ١٫٢٣...",
+         [](qsizetype n) {
+             return QString(QChar(0x0661)) + QChar(0x066B) + Repeated(QStringLiteral("٢٣٤٥٦٧٨٩٠١"), n - 2);
+         }},
         {"digits beyond a double", [](qsizetype n) { return Repeated(QStringLiteral("9182736450"), n); }},
-        {"0.000...1, below the smallest double", [](qsizetype n) { return QStringLiteral("0.") + QString(n - 3, u'0') + u'1'; }},
-        {"1 with a long exponent, 1E000...7", [](qsizetype n) { return QStringLiteral("1E") + QString(n - 3, u'0') + u'7'; }},
-        {"digits and then a letter, no number", [](qsizetype n) { return Repeated(QStringLiteral("1234567890"), n - 1) + u'x'; }},
+        {"0.000...1, below the smallest double",
+         [](qsizetype n) { return QStringLiteral("0.") + QString(n - 3, u'0') + u'1'; }},
+        {"1 with a long exponent, 1E000...7",
+         [](qsizetype n) { return QStringLiteral("1E") + QString(n - 3, u'0') + u'7'; }},
+        {"digits and then a letter, no number",
+         [](qsizetype n) { return Repeated(QStringLiteral("1234567890"), n - 1) + u'x'; }},
         {"blanks before a number", [](qsizetype n) { return QString(n - 1, u' ') + u'5'; }},
         {"prose, no number", [](qsizetype n) { return Repeated(kProse, n); }},
     };

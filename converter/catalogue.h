@@ -23,6 +23,7 @@ struct Category {
 
 namespace units {
 
+// clang-format off
 inline constexpr Unit kLengths[] = {
     {"كيلو متر", 1000},
     {"ميل", 1609.3},
@@ -39,7 +40,9 @@ inline constexpr Unit kLengths[] = {
     {"ميل هاشمي", 1848},
     {"فرسخ", 5550},
 };
+// clang-format on
 
+// clang-format off
 inline constexpr Unit kAreas[] = {
     {"ميل مربع", 2589846.49},
     {"كيلو متر مربع", 1000000},
@@ -53,7 +56,9 @@ inline constexpr Unit kAreas[] = {
     {"فدان", 4046.9},
     {"دونم", 1000},
 };
+// clang-format on
 
+// clang-format off
 inline constexpr Unit kWeights[] = {
     {"طن", 1000},
     {"كيلو جرام", 1},
@@ -72,7 +77,9 @@ inline constexpr Unit kWeights[] = {
     {"أوقية ذهبية", 0.02975},
     {"أوقية فضية", 0.119},
 };
+// clang-format on
 
+// clang-format off
 inline constexpr Unit kVolumes[] = {
     {"متر مكعب", 1},
     {"قدم مكعب", 0.028338604},
@@ -81,6 +88,7 @@ inline constexpr Unit kVolumes[] = {
     {"ملمتر مكعب", 0.000000001},
     {"لتر", 0.001},
 };
+// clang-format on
 
 }  // namespace units
 

@@ -6,8 +6,7 @@
 
 namespace converter {
 
-Conversion Convert(const QString& amount, const QString& divisor, const QString& sourceUnit,
-                   const QString& targetUnit)
+Conversion Convert(const QString& amount, const QString& divisor, const QString& sourceUnit, const QString& targetUnit)
 {
     Conversion conversion;
     try {

@@ -9,9 +9,9 @@ namespace converter {
 
 struct Conversion {
     enum class Outcome {
-        Complete,            // the result, under the target unit's name
-        StoppedAfterResult,  // the result as first rendered, and no caption
-        StoppedBeforeOutput, // nothing to write
+        Complete,             // the result, under the target unit's name
+        StoppedAfterResult,   // the result as first rendered, and no caption
+        StoppedBeforeOutput,  // nothing to write
     };
     Outcome outcome = Outcome::StoppedBeforeOutput;
     QString result;   // written unless stopped before any output
@@ -20,7 +20,6 @@ struct Conversion {
 
 // Every failure ends the procedure; none is reported. A unit name that matches no unit counts
 // as a factor of 0.
-Conversion Convert(const QString& amount, const QString& divisor, const QString& sourceUnit,
-                   const QString& targetUnit);
+Conversion Convert(const QString& amount, const QString& divisor, const QString& sourceUnit, const QString& targetUnit);
 
 }  // namespace converter

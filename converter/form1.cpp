@@ -33,11 +33,17 @@ const QColor kInactiveCaption(128, 128, 128);
 
 constexpr Control List(const char* name, int left, int tab, const char* accessibleName)
 {
-    return {.name = name, .kind = Kind::ListBox, .box = {left, 840, 1575, 1230}, .font = kSansBold,
-            .reading = RTL, .tab = tab, .accessibleName = accessibleName};
+    return {.name = name,
+            .kind = Kind::ListBox,
+            .box = {left, 840, 1575, 1230},
+            .font = kSansBold,
+            .reading = RTL,
+            .tab = tab,
+            .accessibleName = accessibleName};
 }
 
 // Topmost first. The right half is the source side, the left half the target side.
+// clang-format off
 const Control kControls[] = {
     {.name = "Label2", .kind = Kind::Label, .box = {5640, 360, 855, 375}, .caption = "تحويل مـن", .font = kMedina,
      .align = Align::Left, .reading = RTL, .tab = 18},
@@ -85,6 +91,7 @@ const Control kControls[] = {
     {.name = "Shape2", .kind = Kind::Shape, .box = {1440, 3480, 3735, 855}, .border = kInactiveCaption, .rounded = true},
     {.name = "Shape1", .kind = Kind::Shape, .box = {0, 120, 6735, 4335}, .border = kInactiveCaption, .rounded = true},
 };
+// clang-format on
 
 const runtime::Window kWindow = {
     .name = "Form1",

@@ -51,13 +51,15 @@ int main(int argc, char* argv[])
             for (int size : {16, 32})
                 ok = Save(icons::Draw(icon, size), QStringLiteral("%1/%2/icons/%3-%4.png")
                                                        .arg(args[1], SourceFolder(icon.program), icon.program)
-                                                       .arg(size)) && ok;
+                                                       .arg(size)) &&
+                     ok;
     } else if (args.size() == 1) {
         for (const icons::Icon& icon : icons::All()) {
             const QString id = QStringLiteral("org.arabiccalc.") + icon.program;
             for (int size : icons::kSizes)
                 ok = Save(icons::Draw(icon, size),
-                          QStringLiteral("%1/hicolor/%2x%2/apps/%3.png").arg(args[0]).arg(size).arg(id)) && ok;
+                          QStringLiteral("%1/hicolor/%2x%2/apps/%3.png").arg(args[0]).arg(size).arg(id)) &&
+                     ok;
             ok = Write(QStringLiteral("%1/hicolor/scalable/apps/%2.svg").arg(args[0], id), icons::DrawSvg(icon)) && ok;
         }
     } else {

@@ -109,7 +109,8 @@ void Solver(QPainter& p, int size, bool smooth)
 {
     const qreal s = size / 32.0;
     Sheet(p, size);
-    Letter(p, QRect(int(14 * s), int(7 * s), int(15 * s), int(15 * s)), QStringLiteral("س"), PaletteColour(Red), smooth);
+    Letter(p, QRect(int(14 * s), int(7 * s), int(15 * s), int(15 * s)), QStringLiteral("س"), PaletteColour(Red),
+           smooth);
     p.setPen(Qt::NoPen);
     p.setBrush(PaletteColour(Navy));
     p.drawRect(QRectF(5 * s, 12 * s, 7 * s, 2 * s));
@@ -124,6 +125,7 @@ struct Cell {
     Colour colour;
 };
 
+// clang-format off
 const Cell kSquare16[] = {
     {4, 1, 14, 14, Navy},  {5, 2, 13, 13, Silver},                      // the sheet and its border
     {5, 2, 12, 2, White},  {5, 2, 5, 12, White},                        // lit edges
@@ -132,7 +134,9 @@ const Cell kSquare16[] = {
     {1, 5, 7, 10, Black},  {2, 6, 6, 9, Yellow},                        // the block and its outline
     {6, 6, 6, 9, Olive},   {2, 9, 6, 9, Olive},                         // its shade
 };
+// clang-format on
 
+// clang-format off
 const Cell kSquare32[] = {
     {8, 1, 29, 30, Navy},     {10, 3, 27, 28, Silver},
     {10, 3, 26, 3, White},    {10, 3, 10, 27, White},
@@ -141,6 +145,7 @@ const Cell kSquare32[] = {
     {2, 11, 15, 20, Black},   {3, 12, 14, 19, Yellow},
     {13, 13, 14, 19, Olive},  {4, 18, 14, 19, Olive},
 };
+// clang-format on
 
 void Square(QPainter& p, int size, bool)
 {
@@ -149,7 +154,8 @@ void Square(QPainter& p, int size, bool)
     p.setPen(Qt::NoPen);
     auto draw = [&](const auto& cells) {
         for (const Cell& c : cells)
-            p.fillRect(QRectF(c.left * s, c.top * s, (c.right - c.left + 1) * s, (c.bottom - c.top + 1) * s), PaletteColour(c.colour));
+            p.fillRect(QRectF(c.left * s, c.top * s, (c.right - c.left + 1) * s, (c.bottom - c.top + 1) * s),
+                       PaletteColour(c.colour));
     };
     if (fine)
         draw(kSquare32);

@@ -30,7 +30,8 @@ public:
 
     bool Shown() const
     {
-        return std::any_of(parts_.begin(), parts_.end(), [](const QPointer<QWidget>& p) { return p && !p->isHidden(); });
+        return std::any_of(parts_.begin(), parts_.end(),
+                           [](const QPointer<QWidget>& p) { return p && !p->isHidden(); });
     }
 
     bool Holds(const QObject* widget) const
@@ -59,7 +60,10 @@ private:
 
 namespace {
 
-bool Decoration(const QObject* object) { return qobject_cast<const Line*>(object) || qobject_cast<const Shape*>(object); }
+bool Decoration(const QObject* object)
+{
+    return qobject_cast<const Line*>(object) || qobject_cast<const Shape*>(object);
+}
 
 // The shown controls of a window or frame and its texts made of several controls, from the
 // top, each row from the right (from the left where the container reads left to right). A
@@ -82,7 +86,8 @@ std::vector<QObject*> ReadingOrder(const QWidget* container)
     for (ReadingGroup* group : groups)
         if (group->Shown()) items.push_back({group, group->Box()});
 
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.box.top() < b.box.top(); });
+    std::stable_sort(items.begin(), items.end(),
+                     [](const Item& a, const Item& b) { return a.box.top() < b.box.top(); });
     const bool fromRight = container->isRightToLeft();
     std::vector<QObject*> order;
     for (size_t first = 0; first < items.size();) {
@@ -103,8 +108,7 @@ class ContainerAccessible : public QAccessibleWidget {
 public:
     ContainerAccessible(QWidget* widget, QAccessible::Role role)
         : QAccessibleWidget(widget, role), announced_(Current())
-    {
-    }
+    {}
 
     int childCount() const override { return int(ReadingOrder(widget()).size()); }
 
@@ -280,8 +284,7 @@ class ButtonAccessible : public QAccessibleWidget {
 public:
     ButtonAccessible(QAbstractButton* button, QAccessible::Role role)
         : QAccessibleWidget(button, role), toggles_(role != QAccessible::Button)
-    {
-    }
+    {}
 
     QString text(QAccessible::Text t) const override
     {

@@ -26,8 +26,7 @@ QString SpokenText(const QString& caption);
 // Controls that show one line together, such as a row of labels holding an equation, read as
 // one text "name: text()". The controls leave the window's accessible tree and the text takes
 // their place; it is there while any of them is shown. The window owns the text.
-void ReadAsOneText(QWidget* window, const QString& name, std::vector<QWidget*> parts,
-                   std::function<QString()> text);
+void ReadAsOneText(QWidget* window, const QString& name, std::vector<QWidget*> parts, std::function<QString()> text);
 
 // Tells a screen reader what a handler changed in the shown windows: controls shown or hidden
 // and the texts made of several controls. Does nothing while no screen reader is listening.

@@ -49,9 +49,12 @@ void TextBox::FitLimit()
     const int start = selectionStart();
     const int selected = selectionLength();
     setMaxLength(limit);
-    if (start < 0) setCursorPosition(cursor);
-    else if (cursor == start) setSelection(start + selected, -selected);
-    else setSelection(start, selected);
+    if (start < 0)
+        setCursorPosition(cursor);
+    else if (cursor == start)
+        setSelection(start + selected, -selected);
+    else
+        setSelection(start, selected);
 }
 
 namespace {
@@ -105,10 +108,7 @@ QStringList Label::Lines(int width) const
     return lines;
 }
 
-int Label::heightForWidth(int width) const
-{
-    return int(Lines(width).size()) * QFontMetrics(font()).lineSpacing();
-}
+int Label::heightForWidth(int width) const { return int(Lines(width).size()) * QFontMetrics(font()).lineSpacing(); }
 
 bool Label::Overlaps(const QRect& area) const
 {
@@ -249,8 +249,7 @@ void OptionButton::UpdateGroupFocus()
     const auto group = owner->findChildren<OptionButton*>(Qt::FindDirectChildrenOnly);
     bool anyChosen = false;
     for (const OptionButton* b : group) anyChosen = anyChosen || b->isChecked();
-    for (OptionButton* b : group)
-        b->setFocusPolicy(!anyChosen || b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    for (OptionButton* b : group) b->setFocusPolicy(!anyChosen || b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent)
@@ -316,7 +315,8 @@ void ListBox::keyPressEvent(QKeyEvent* event)
         return;
     }
     // The other keys move from the first entry, which Qt would otherwise make current on focus.
-    if (!currentItem() && count() > 0) selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    if (!currentItem() && count() > 0)
+        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
     QListWidget::keyPressEvent(event);
 }
 

@@ -17,8 +17,7 @@ int TwipsToPixels(int twips) { return int(std::lround(twips / 15.0)); }
 
 QRect TwipsToPixels(const Twips& box)
 {
-    return QRect(TwipsToPixels(box.left), TwipsToPixels(box.top), TwipsToPixels(box.width),
-                 TwipsToPixels(box.height));
+    return QRect(TwipsToPixels(box.left), TwipsToPixels(box.top), TwipsToPixels(box.width), TwipsToPixels(box.height));
 }
 
 namespace {

@@ -57,12 +57,12 @@ struct Control {
     FontSpec font{};
     Align align = Align::Default;
     Reading reading = Reading::Inherit;
-    int tab = -1;              // tab position; -1 where the layout gives none
-    QColor back{};             // background; invalid: the system's
-    QColor border{};           // lines and shapes; invalid: the window's text colour
-    bool rounded = false;      // shapes: rounded corners
-    bool locked = false;       // text boxes: the user can select but not edit
-    bool isDefault = false;    // command buttons: Enter anywhere in the window presses it
+    int tab = -1;            // tab position; -1 where the layout gives none
+    QColor back{};           // background; invalid: the system's
+    QColor border{};         // lines and shapes; invalid: the window's text colour
+    bool rounded = false;    // shapes: rounded corners
+    bool locked = false;     // text boxes: the user can select but not edit
+    bool isDefault = false;  // command buttons: Enter anywhere in the window presses it
     bool visible = true;
     const char* accessibleName = nullptr;
 };

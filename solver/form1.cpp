@@ -32,6 +32,7 @@ constexpr auto RTL = Reading::RightToLeft;
 constexpr auto LTR = Reading::LeftToRight;
 
 // By rows from the top, each row from the right. Where boxes touch, the earlier lies on top.
+// clang-format off
 const Control kControls[] = {
     {.name = "Command3", .kind = Kind::CommandButton, .box = {4920, 0, 1455, 375}, .caption = "طريقة الأستخدام",
      .reading = LTR, .tab = 16},
@@ -91,6 +92,7 @@ const Control kControls[] = {
     {.name = "Label7", .kind = Kind::Label, .box = {360, 3960, 1215, 255}, .caption = "Orvenko",
      .align = Align::Centre, .reading = LTR, .back = kLightOrange},
 };
+// clang-format on
 
 const runtime::Window kWindow = {
     .name = "Form1",
@@ -114,16 +116,18 @@ Form1::Form1() : Form(kWindow, kControls)
 
     // A voice reads each step as the line it shows, not as loose numbers and signs.
     auto caption = [this](const char* name) { return Get<runtime::Label>(name).text(); };
-    runtime::ReadAsOneText(this, QStringLiteral("الخطوة الأولى"),
-                           {&Get("Label8"), &Get("Label9"), &Get("Label10"), &Get("Label11")}, [caption] {
-                               return QStringList{caption("Label8"), caption("Label9"), caption("Label10"),
-                                                  caption("Label11")}.join(QLatin1Char(' '));
-                           });
+    runtime::ReadAsOneText(
+        this, QStringLiteral("الخطوة الأولى"), {&Get("Label8"), &Get("Label9"), &Get("Label10"), &Get("Label11")},
+        [caption] {
+            return QStringList{caption("Label8"), caption("Label9"), caption("Label10"), caption("Label11")}.join(
+                QLatin1Char(' '));
+        });
     runtime::ReadAsOneText(this, QStringLiteral("الخطوة الثانية"),
                            {&Get("Label12"), &Get("Label13"), &Get("Label14"), &Get("Line1"), &Get("Label15")},
                            [caption] {
                                return QStringList{caption("Label12"), caption("Label13"), caption("Label14"),
-                                                  QStringLiteral("على"), caption("Label15")}.join(QLatin1Char(' '));
+                                                  QStringLiteral("على"), caption("Label15")}
+                                   .join(QLatin1Char(' '));
                            });
 }
 

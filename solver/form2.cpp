@@ -15,6 +15,7 @@ const QColor kLightOrange(255, 224, 192);
 constexpr auto LTR = runtime::Reading::LeftToRight;
 
 // Equation label and entries label in turn, example 1 at the top.
+// clang-format off
 const Control kControls[] = {
     {.name = "Command1", .kind = Kind::CommandButton, .box = {480, 120, 1215, 375}, .caption = "البرنامج",
      .reading = LTR, .tab = 0},
@@ -54,6 +55,7 @@ const Control kControls[] = {
      .caption = "نقوم بوضع -3 في المربع الأول و -4 في المربع الثاني و4 في المربع الثالث و12 في المربع الرابع",
      .align = Align::Right, .reading = LTR},
 };
+// clang-format on
 
 const runtime::Window kWindow = {
     .name = "Form2",

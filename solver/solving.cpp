@@ -38,8 +38,8 @@ Solution Solve(const QString& aText, const QString& bText, const QString& cText,
             // No fraction to draw: the first row alone shows the equation 0 س = d − b.
             solution.outcome = Solution::Outcome::NoSingleSolution;
             solution.steps = Solution::Steps::FirstRowOnly;
-            solution.message = p == 0.0 ? QStringLiteral("كل عدد حل لهذه المعادلة")
-                                        : QStringLiteral("لا يوجد حل لهذه المعادلة");
+            solution.message =
+                p == 0.0 ? QStringLiteral("كل عدد حل لهذه المعادلة") : QStringLiteral("لا يوجد حل لهذه المعادلة");
         }
     } catch (const runtime::Failure& failure) {
         // Nothing of an earlier equation may stay on view beside the report.

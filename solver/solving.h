@@ -27,8 +27,8 @@ struct Solution {
     QString constant;     // first row, right of "="
     QString numerator;
     QString denominator;
-    QString x;        // the result box
-    QString message;  // NoSingleSolution: which case it is
+    QString x;                                                      // the result box
+    QString message;                                                // NoSingleSolution: which case it is
     runtime::FailureKind failure = runtime::FailureKind::Overflow;  // Failed: what failed
 };
 

@@ -33,6 +33,7 @@ const runtime::Window kWindow = {
 };
 
 // Topmost first.
+// clang-format off
 const runtime::Control kControls[] = {
     {.name = "Command2", .kind = Kind::CommandButton, .box = {840, 3600, 975, 495}, .caption = "خروج",
      .reading = kControlReading, .tab = 14},
@@ -90,6 +91,7 @@ const runtime::Control kControls[] = {
      .caption = "ملاحظة : يجب أن تكون وحدات القياس المستخدمة موحدة", .font = {"Arial", 12, true},
      .align = Align::Centre, .reading = kControlReading, .tab = 21, .back = kPink},
 };
+// clang-format on
 
 // The stand-ins for Arial draw Arabic wider than Arial does, and the note would wrap out of its
 // box: condense it just enough to stay on one line, keeping its size and weight.

@@ -43,6 +43,7 @@ private slots:
 
 void TestCatalogue::everyUnit_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<double>("factor");
     QTest::addColumn<int>("category");  // in search order: lengths, areas, weights, volume
@@ -94,6 +95,7 @@ void TestCatalogue::everyUnit_data()
     addUnit("سنتمتر مكعب", 0.000001, 3, 3);  // cubic centimetre
     addUnit("ملمتر مكعب", 0.000000001, 3, 4);  // cubic millimetre
     addUnit("لتر", 0.001, 3, 5);  // litre
+    // clang-format on
 }
 
 void TestCatalogue::everyUnit()
@@ -146,6 +148,7 @@ void TestCatalogue::categories()
 
 void TestCatalogue::lookupsThatFindNothing_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::newRow("empty") << QString();
     QTest::newRow("trailing space") << QStringLiteral("متر ");
@@ -158,6 +161,7 @@ void TestCatalogue::lookupsThatFindNothing_data()
     QTest::newRow("a caption") << QStringLiteral("الأطـــوال");
     QTest::newRow("the cleared list text") << QStringLiteral("0");
     QTest::newRow("Latin") << QStringLiteral("metre");
+    // clang-format on
 }
 
 void TestCatalogue::lookupsThatFindNothing()

@@ -25,6 +25,7 @@ private slots:
 
 void TestConversion::convert_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("amount");
@@ -103,6 +104,7 @@ void TestConversion::convert_data()
     QTest::newRow("amount beyond a double") << km << m << "1E309" << "1" << unchanged << kept;
     QTest::newRow("product beyond a double") << km << m << "1E308" << "1" << unchanged << kept;
     QTest::newRow("quotient beyond a double") << km << m << "1E300" << "1E-300" << unchanged << kept;
+    // clang-format on
 }
 
 void TestConversion::convert()

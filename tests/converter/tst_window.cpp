@@ -124,7 +124,10 @@ QStringList TestWindow::Snapshot() const
     for (const char* name : {"Text1", "Text2", "Text3", "Text4", "Text5"}) state << name + (':' + w->Text(name).text());
     state << "Label1:" + w->Label("Label1").text();
     for (const char* name : kLists)
-        state << QStringLiteral("%1:%2:%3").arg(name).arg(w->List(name).isVisibleTo(&w->Form())).arg(w->List(name).Text());
+        state << QStringLiteral("%1:%2:%3")
+                     .arg(name)
+                     .arg(w->List(name).isVisibleTo(&w->Form()))
+                     .arg(w->List(name).Text());
     for (const char* name : kOptions) state << QStringLiteral("%1:%2").arg(name).arg(w->Option(name).Value());
     state << QStringLiteral("visible:%1").arg(w->Form().isVisible());
     return state;
@@ -165,8 +168,8 @@ void TestWindow::windowSettings()
 
     // What holds input or a result has an Arabic name for screen readers, each its own.
     QSet<QString> names;
-    for (const char* name : {"Text1", "Text2", "Text3", "List1", "List2", "List3", "List4", "List5", "List6", "List7",
-                             "List8"}) {
+    for (const char* name :
+         {"Text1", "Text2", "Text3", "List1", "List2", "List3", "List4", "List5", "List6", "List7", "List8"}) {
         const QString accessible = w->Form().Get(name).accessibleName();
         QVERIFY2(accessible.contains(QRegularExpression(QStringLiteral("^[\u0621-\u064A ]+$"))), name);
         names.insert(accessible);
@@ -184,6 +187,7 @@ void TestWindow::windowSettings()
 
 void TestWindow::captions_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QList<int>>("elongations");
@@ -196,6 +200,7 @@ void TestWindow::captions_data()
     QTest::newRow("Option2") << "Option2" << QStringLiteral("الحجم والسعة") << QList<int>{};
     QTest::newRow("Option3") << "Option3" << QStringLiteral("الأوزان") << QList<int>{};
     QTest::newRow("Option4") << "Option4" << QStringLiteral("المساحــات") << QList<int>{2};
+    // clang-format on
 }
 
 void TestWindow::captions()
@@ -206,9 +211,12 @@ void TestWindow::captions()
     QWidget* control = w->Form().findChild<QWidget*>(name);
     QVERIFY(control);
     QString shown;
-    if (auto* label = qobject_cast<QLabel*>(control)) shown = label->text();
-    else if (auto* button = qobject_cast<QAbstractButton*>(control)) shown = button->text();
-    else if (auto* box = qobject_cast<QLineEdit*>(control)) shown = box->text();
+    if (auto* label = qobject_cast<QLabel*>(control))
+        shown = label->text();
+    else if (auto* button = qobject_cast<QAbstractButton*>(control))
+        shown = button->text();
+    else if (auto* box = qobject_cast<QLineEdit*>(control))
+        shown = box->text();
     QCOMPARE(shown, caption);
     QCOMPARE(ElongationRuns(shown), elongations);
     QVERIFY(!shown.contains(u'&'));
@@ -326,12 +334,12 @@ void TestWindow::tabOrder()
         }
         return visited;
     };
-    QCOMPARE(visit(), QStringList({"List1", "List2", "Text2", "Option1", "Command1", "Command3", "Text1", "Text3",
-                                   "List1"}));
+    QCOMPARE(visit(),
+             QStringList({"List1", "List2", "Text2", "Option1", "Command1", "Command3", "Text1", "Text3", "List1"}));
     uitest::Click(&w->Option("Option3"));
     w->List("List7").setFocus();
-    QCOMPARE(visit(), QStringList({"List7", "List8", "Text2", "Option3", "Command1", "Command3", "Text1", "Text3",
-                                   "List7"}));
+    QCOMPARE(visit(),
+             QStringList({"List7", "List8", "Text2", "Option3", "Command1", "Command3", "Text1", "Text3", "List7"}));
 }
 
 void TestWindow::chooseByMouse()
@@ -451,6 +459,7 @@ void TestWindow::arrowKeysMoveTheCategory()
 // conversions is the procedure's own test.
 void TestWindow::convertWritesWhatTheProcedureGives_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("target");
     QTest::addColumn<QString>("amount");
@@ -471,6 +480,7 @@ void TestWindow::convertWritesWhatTheProcedureGives_data()
     QTest::newRow("amount of Arabic letters") << km << m << "خمسة" << "1" << unchanged << kept;
     QTest::newRow("divisor 0") << km << m << "1" << "0" << unchanged << kept;
     QTest::newRow("amount beyond a double") << km << m << "1E309" << "1" << unchanged << kept;
+    // clang-format on
 }
 
 void TestWindow::convertWritesWhatTheProcedureGives()
@@ -531,6 +541,7 @@ void TestWindow::everyPressStartsAfresh()
 
 void TestWindow::enterConverts_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
     QTest::newRow("amount") << "Text1" << int(Qt::Key_Return);
@@ -541,6 +552,7 @@ void TestWindow::enterConverts_data()
     QTest::newRow("target list") << "List2" << int(Qt::Key_Return);
     QTest::newRow("option button") << "Option1" << int(Qt::Key_Return);
     QTest::newRow("convert button") << "Command1" << int(Qt::Key_Return);
+    // clang-format on
 }
 
 void TestWindow::enterConverts()
@@ -585,9 +597,11 @@ void TestWindow::escapeDoesNothing()
 
 void TestWindow::ending_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("closeBox");
     QTest::newRow("exit button") << false;
     QTest::newRow("close box") << true;
+    // clang-format on
 }
 
 void TestWindow::ending()
@@ -615,11 +629,19 @@ void TestWindow::randomWalk()
         std::optional<double> value;
     };
     const QList<Typed> pool = {
-        {QStringLiteral("1"), 1},          {QStringLiteral("12"), 12},         {QStringLiteral("0"), 0},
-        {QStringLiteral("-3.75"), -3.75},  {QStringLiteral("٢٫٥"), 2.5},       {QStringLiteral("٠"), 0},
-        {QStringLiteral("1E-7"), 1e-7},    {QStringLiteral("3000000"), 3e6},   {QStringLiteral("0.4"), 0.4},
-        {QString(), std::nullopt},         {QStringLiteral("abc"), std::nullopt},
-        {QStringLiteral("خمسة"), std::nullopt}, {QStringLiteral("1e400"), std::nullopt},
+        {QStringLiteral("1"), 1},
+        {QStringLiteral("12"), 12},
+        {QStringLiteral("0"), 0},
+        {QStringLiteral("-3.75"), -3.75},
+        {QStringLiteral("٢٫٥"), 2.5},
+        {QStringLiteral("٠"), 0},
+        {QStringLiteral("1E-7"), 1e-7},
+        {QStringLiteral("3000000"), 3e6},
+        {QStringLiteral("0.4"), 0.4},
+        {QString(), std::nullopt},
+        {QStringLiteral("abc"), std::nullopt},
+        {QStringLiteral("خمسة"), std::nullopt},
+        {QStringLiteral("1e400"), std::nullopt},
         {QStringLiteral("2 3"), std::nullopt},
     };
     const auto valueOf = [&pool](const QString& text) -> std::optional<double> {
@@ -736,7 +758,8 @@ void TestWindow::randomWalk()
          [&](QRandomGenerator& random) {
              start(Expect::Anything);
              const char* const box = hostileBox(random);
-             return keep(box, hostile::HeldPaste(&w->Text(box), clipboards[random.bounded(2)], hostile::At::Everything));
+             return keep(box,
+                         hostile::HeldPaste(&w->Text(box), clipboards[random.bounded(2)], hostile::At::Everything));
          }},
         {QStringLiteral("hold a letter down"), 1,
          [&](QRandomGenerator& random) {

@@ -70,7 +70,9 @@ QJsonObject Describe(const runtime::Form& form)
         };
         // A fixed background is one the layout sets: the runtime fills it itself.
         if (w->autoFillBackground()) c.insert(QStringLiteral("back"), palette.color(w->backgroundRole()).name());
-        if (auto* label = qobject_cast<runtime::Label*>(w)) c.insert(QStringLiteral("layoutBox"), Rect(QRect(label->parentWidget()->mapTo(&form, label->Box().topLeft()), label->Box().size())));
+        if (auto* label = qobject_cast<runtime::Label*>(w))
+            c.insert(QStringLiteral("layoutBox"),
+                     Rect(QRect(label->parentWidget()->mapTo(&form, label->Box().topLeft()), label->Box().size())));
         controls.insert(name, c);
     }
     return {

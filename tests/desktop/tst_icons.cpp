@@ -15,9 +15,9 @@ const icons::Icon& Find(const QString& program)
 
 QString SourceFolder(const QString& program)
 {
-    return program == QLatin1String("varnok") ? QStringLiteral("converter")
+    return program == QLatin1String("varnok")   ? QStringLiteral("converter")
            : program == QLatin1String("skelvi") ? QStringLiteral("solver")
-                                                 : QStringLiteral("square");
+                                                : QStringLiteral("square");
 }
 
 QColor Colour(int index) { return QColor(icons::Palette()[index]); }
@@ -48,10 +48,12 @@ private slots:
 
 void TestIcons::windowIconsAreTheDrawersPictures_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("program");
     QTest::addColumn<int>("size");
     for (const icons::Icon& icon : icons::All())
         for (int size : {16, 32}) QTest::addRow("%s %d", qPrintable(icon.program), size) << icon.program << size;
+    // clang-format on
 }
 
 // The committed window icons are what the drawer draws: one description, no second copy.
@@ -69,10 +71,12 @@ void TestIcons::windowIconsAreTheDrawersPictures()
 
 void TestIcons::everySizeInItsColours_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("program");
     QTest::addColumn<int>("size");
     for (const icons::Icon& icon : icons::All())
         for (int size : icons::kSizes) QTest::addRow("%s %d", qPrintable(icon.program), size) << icon.program << size;
+    // clang-format on
 }
 
 void TestIcons::everySizeInItsColours()
@@ -96,8 +100,10 @@ void TestIcons::everySizeInItsColours()
 
 void TestIcons::squareIconAsItsLayoutDescribesIt_data()
 {
+    // clang-format off
     QTest::addColumn<int>("size");
     for (int size : icons::kSizes) QTest::addRow("%d", size) << size;
+    // clang-format on
 }
 
 // A grey sheet with a dark blue border bearing a red exclamation mark, with a yellow block laid
@@ -147,8 +153,10 @@ void TestIcons::squareIconAsItsLayoutDescribesIt()
 
 void TestIcons::scalableIconIsTheSamePicture_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("program");
     for (const icons::Icon& icon : icons::All()) QTest::newRow(qPrintable(icon.program)) << icon.program;
+    // clang-format on
 }
 
 void TestIcons::scalableIconIsTheSamePicture()
@@ -168,7 +176,8 @@ void TestIcons::scalableIconIsTheSamePicture()
         for (int x = 0; x < 256; ++x) {
             const QColor a = drawn.pixelColor(x, y), b = png.pixelColor(x, y);
             differ += qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue()) +
-                          qAbs(a.alpha() - b.alpha()) > 96;
+                          qAbs(a.alpha() - b.alpha()) >
+                      96;
         }
     // Only the smoothed edges may differ.
     QVERIFY2(differ < 256 * 256 / 50, qPrintable(QString::number(differ)));

@@ -45,8 +45,8 @@ bool lightInk = false;
 bool IsInk(QRgb p, QRgb background)
 {
     if (lightInk) return qMin(qRed(p), qMin(qGreen(p), qBlue(p))) >= 230;
-    const int d = qAbs(qRed(p) - qRed(background)) + qAbs(qGreen(p) - qGreen(background)) +
-                  qAbs(qBlue(p) - qBlue(background));
+    const int d =
+        qAbs(qRed(p) - qRed(background)) + qAbs(qGreen(p) - qGreen(background)) + qAbs(qBlue(p) - qBlue(background));
     return d > 150;
 }
 

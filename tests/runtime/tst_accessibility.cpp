@@ -12,6 +12,7 @@ using namespace runtime;
 namespace {
 
 // Two rows read from the right, a hidden box, decorations, and a line of labels read as one.
+// clang-format off
 const Control kControls[] = {
     {.name = "Shape1", .kind = Kind::Shape, .box = {0, 0, 6000, 3000}},
     {.name = "Label2", .kind = Kind::Label, .box = {600, 300, 1200, 375}, .caption = "إلــى"},
@@ -26,6 +27,7 @@ const Control kControls[] = {
     {.name = "Line1", .kind = Kind::Line, .ends = {3000, 2500, 4000, 2500}, .visible = false},
     {.name = "Label4", .kind = Kind::Label, .box = {3000, 2400, 600, 375}, .caption = "س", .visible = false},
 };
+// clang-format on
 
 const Window kWindow = {.name = "Form1", .caption = "نافـــذة", .client = {1335, 1230, 6000, 3000}};
 
@@ -62,8 +64,9 @@ void TestAccessibility::init()
 {
     ResetProgramEndedForTesting();
     form = std::make_unique<Form>(kWindow, kControls);
-    ReadAsOneText(form.get(), QStringLiteral("السطر"), {&form->Get("Label3"), &form->Get("Line1"), &form->Get("Label4")},
-                  [this] { return form->Get<Label>("Label3").text() + QLatin1Char(' ') + form->Get<Label>("Label4").text(); });
+    ReadAsOneText(
+        form.get(), QStringLiteral("السطر"), {&form->Get("Label3"), &form->Get("Line1"), &form->Get("Label4")},
+        [this] { return form->Get<Label>("Label3").text() + QLatin1Char(' ') + form->Get<Label>("Label4").text(); });
     form->Show();
     QVERIFY(uitest::ShowAndActivate(form.get()));
 }

@@ -50,6 +50,7 @@ private slots:
 
 void TestFonts::requestedFontsDrawJoinedArabic_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<QString>("drawnBy");
@@ -60,6 +61,7 @@ void TestFonts::requestedFontsDrawJoinedArabic_data()
     QTest::newRow("Traditional Arabic bold") << "Traditional Arabic" << true << "Amiri";
     QTest::newRow("Medina Lt BT bold") << "Medina Lt BT" << true << "Noto Naskh Arabic UI";
     QVERIFY(runtime::RequestedFontFamilies().size() == 5);
+    // clang-format on
 }
 
 void TestFonts::requestedFontsDrawJoinedArabic()
@@ -89,12 +91,14 @@ void TestFonts::requestedFontsDrawJoinedArabic()
 
 void TestFonts::symbolsAndLatinFallBack_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("text");
     QTest::newRow("times and divided by") << "MS Sans Serif" << QStringLiteral("محيط المربع = 4×طول الضلع ÷ 2");
     QTest::newRow("Latin in a caption") << "MS Sans Serif" << QStringLiteral("Varnok ( تصميم وبرمجة Dastrelo )");
     QTest::newRow("Latin in Arial") << "Arial" << QStringLiteral("Orvenko");
     QTest::newRow("numbers in Traditional Arabic") << "Traditional Arabic" << QStringLiteral("-2.28571428571429E+17");
+    // clang-format on
 }
 
 void TestFonts::symbolsAndLatinFallBack()

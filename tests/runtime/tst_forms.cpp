@@ -18,6 +18,7 @@ using namespace runtime;
 namespace {
 
 // A small window of every kind of control, laid out like the programs' windows.
+// clang-format off
 const Control kControls[] = {
     // Lies over Check1: clicks must pass through it.
     {.name = "Shape2", .kind = Kind::Shape, .box = {0, 1700, 1500, 700}, .border = QColor(128, 128, 128)},
@@ -42,6 +43,7 @@ const Control kControls[] = {
     // Beneath everything, covering the buttons' corner.
     {.name = "Shape1", .kind = Kind::Shape, .box = {0, 120, 6735, 4335}, .rounded = true},
 };
+// clang-format on
 
 const Window kWindow = {.name = "Form1",
                         .caption = "نافذة ( تجربة )",
@@ -104,10 +106,7 @@ private:
     std::unique_ptr<TestForm> form;
 };
 
-void TestForms::initTestCase()
-{
-    StartProgram({QStringLiteral("Probe"), QString()});
-}
+void TestForms::initTestCase() { StartProgram({QStringLiteral("Probe"), QString()}); }
 
 void TestForms::init()
 {
@@ -347,9 +346,11 @@ void TestForms::focusedListMarksNoEntry()
 
 void TestForms::wholeBoxTakesTheClick_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::newRow("check box") << "Check1";
     QTest::newRow("option button") << "Option3";
+    // clang-format on
 }
 
 // Right to left, the indicator and the caption stand at the right: a click at the far left
@@ -366,12 +367,14 @@ void TestForms::wholeBoxTakesTheClick()
 
 void TestForms::captionKeepsItsStart_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("whole");
     // Room to grow beside the box, to the right: the whole number is shown, on one line.
     QTest::newRow("grows") << "-1234567890123456789012" << true;
     // Wider than the window: cut at its end.
     QTest::newRow("cut") << "-" + QString(300, u'9') << false;
+    // clang-format on
 }
 
 // A left-to-right caption too wide for its box keeps its start at the box's left edge.
@@ -408,10 +411,12 @@ void TestForms::captionKeepsItsStart()
 
 void TestForms::screenReaderTogglesAfterItsCall_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("role");
     QTest::newRow("check box") << "Check1" << int(QAccessible::CheckBox);
     QTest::newRow("option button") << "Option2" << int(QAccessible::RadioButton);
+    // clang-format on
 }
 
 void TestForms::screenReaderTogglesAfterItsCall()
@@ -444,6 +449,7 @@ void TestForms::screenReaderTogglesAfterItsCall()
 
 void TestForms::enterPressesTheDefaultButton_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
     QTest::newRow("text box, Return") << "Text1" << int(Qt::Key_Return);
@@ -453,6 +459,7 @@ void TestForms::enterPressesTheDefaultButton_data()
     QTest::newRow("option button") << "Option1" << int(Qt::Key_Return);
     QTest::newRow("check box in a frame") << "Check3" << int(Qt::Key_Return);
     QTest::newRow("the default button itself") << "Command1" << int(Qt::Key_Return);
+    // clang-format on
 }
 
 void TestForms::enterPressesTheDefaultButton()

@@ -67,6 +67,7 @@ private slots:
 
 void TestNumericText::leadingNumber_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("expected");
     QTest::addColumn<std::optional<FailureKind>>("failure");
@@ -114,6 +115,7 @@ void TestNumericText::leadingNumber_data()
     QTest::newRow("10000 digits") << Repeat("9", 10000) << 0.0 << std::optional(FailureKind::Overflow);
     QTest::newRow("just past the largest double") << "1.8e308" << 0.0 << std::optional(FailureKind::Overflow);
     QTest::newRow("zero with a huge exponent") << "0e999999999999" << 0.0 << kNone;
+    // clang-format on
 }
 
 void TestNumericText::leadingNumber()
@@ -140,6 +142,7 @@ void TestNumericText::leadingInput()
 
 void TestNumericText::textToDouble_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("expected");
     QTest::addColumn<std::optional<FailureKind>>("failure");
@@ -165,6 +168,7 @@ void TestNumericText::textToDouble_data()
     QTest::newRow("hexadecimal") << "0x10" << 0.0 << notANumber;
     QTest::newRow("newline after") << "5\n" << 0.0 << notANumber;
     QTest::newRow("beyond a double") << "1e999999" << 0.0 << std::optional(FailureKind::Overflow);
+    // clang-format on
 }
 
 void TestNumericText::textToDouble()
@@ -179,6 +183,7 @@ void TestNumericText::textToDouble()
 
 void TestNumericText::doubleToText_data()
 {
+    // clang-format off
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
 
@@ -202,6 +207,7 @@ void TestNumericText::doubleToText_data()
     QTest::newRow("three-digit exponent") << 1e300 << "1E+300";
     QTest::newRow("largest double") << DBL_MAX << "1.79769313486232E+308";
     QTest::newRow("denormal") << 5e-324 << "4.94065645841247E-324";
+    // clang-format on
 }
 
 void TestNumericText::doubleToText()
@@ -219,6 +225,7 @@ void TestNumericText::doubleToTextRefusesNonFinite()
 
 void TestNumericText::textToLong_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<qint32>("expected");
     QTest::addColumn<std::optional<FailureKind>>("failure");
@@ -240,6 +247,7 @@ void TestNumericText::textToLong_data()
     QTest::newRow("three thousand million") << "3000000000" << 0 << outOfRange;
     QTest::newRow("exponent beyond") << "1E+15" << 0 << outOfRange;
     QTest::newRow("no number") << "abc" << 0 << std::optional(FailureKind::NotANumber);
+    // clang-format on
 }
 
 void TestNumericText::textToLong()
@@ -254,6 +262,7 @@ void TestNumericText::textToLong()
 
 void TestNumericText::formatWithPattern_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expected");
@@ -282,6 +291,7 @@ void TestNumericText::formatWithPattern_data()
     QTest::newRow("fixed then optional") << "2.5551" << "0.0#" << "2.56" << kNone;
     QTest::newRow("no number") << "abc" << p << "" << std::optional(FailureKind::NotANumber);
     QTest::newRow("beyond a double") << "1e999" << p << "" << std::optional(FailureKind::Overflow);
+    // clang-format on
 }
 
 void TestNumericText::formatWithPattern()
@@ -297,6 +307,7 @@ void TestNumericText::formatWithPattern()
 
 void TestNumericText::power_data()
 {
+    // clang-format off
     QTest::addColumn<double>("base");
     QTest::addColumn<double>("exponent");
     QTest::addColumn<double>("expected");
@@ -313,6 +324,7 @@ void TestNumericText::power_data()
     QTest::newRow("cube root of a negative") << -8.0 << 1.0 / 3.0 << 0.0 << std::optional(FailureKind::NegativeRoot);
     QTest::newRow("zero to a negative") << 0.0 << -1.0 << 0.0 << std::optional(FailureKind::DivisionByZero);
     QTest::newRow("beyond a double") << 1e200 << 2.0 << 0.0 << std::optional(FailureKind::Overflow);
+    // clang-format on
 }
 
 void TestNumericText::power()
@@ -328,6 +340,7 @@ void TestNumericText::power()
 
 void TestNumericText::arithmetic_data()
 {
+    // clang-format off
     QTest::addColumn<char>("op");
     QTest::addColumn<double>("a");
     QTest::addColumn<double>("b");
@@ -348,6 +361,7 @@ void TestNumericText::arithmetic_data()
     QTest::newRow("add") << '+' << 0.1 << 0.2 << 0.1 + 0.2 << kNone;
     QTest::newRow("sum beyond") << '+' << DBL_MAX << DBL_MAX << 0.0 << overflow;
     QTest::newRow("infinite operand") << '+' << HUGE_VAL << 1.0 << 0.0 << overflow;
+    // clang-format on
 }
 
 void TestNumericText::arithmetic()

@@ -12,9 +12,11 @@ using namespace runtime;
 
 namespace {
 
+// clang-format off
 const Control kControls[] = {
     {.name = "Text1", .kind = Kind::TextBox, .box = {300, 300, 2400, 375}, .caption = "١٢٣", .tab = 0},
 };
+// clang-format on
 
 const Window kWindow = {.name = "Form1", .caption = "نافذة", .client = {1335, 1230, 3000, 1200}};
 

@@ -16,10 +16,12 @@ using runtime::TextBox;
 
 namespace {
 
+// clang-format off
 const runtime::Control kControls[] = {
     {.name = "Text1", .kind = runtime::Kind::TextBox, .box = {240, 240, 2895, 375}, .tab = 0},
     {.name = "Text2", .kind = runtime::Kind::TextBox, .box = {240, 840, 2895, 375}, .tab = 1, .locked = true},
 };
+// clang-format on
 
 const runtime::Window kWindow = {.name = "Form1",
                                  .caption = "صناديق النص",
@@ -76,6 +78,7 @@ void TestTextBox::cleanup() { form.reset(); }
 
 void TestTextBox::userInputIsCutAtTheLimit_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("held");      // in the box before the user acts, typed by the user
     QTest::addColumn<QString>("clipboard");  // pasted at the end of it, once
     QTest::addColumn<QString>("typed");      // then typed at the end, one key a character
@@ -91,6 +94,7 @@ void TestTextBox::userInputIsCutAtTheLimit_data()
     QTest::newRow("typing into a full box") << QString() << big << QStringLiteral("9") << big.left(kLimit);
     QTest::newRow("short texts are whole")
         << QStringLiteral("٣") << QStringLiteral("٫٥") << QStringLiteral("E2") << QStringLiteral("٣٫٥E2");
+    // clang-format on
 }
 
 void TestTextBox::userInputIsCutAtTheLimit()
@@ -129,11 +133,13 @@ void TestTextBox::pasteOverASelectionReplacesIt()
 
 void TestTextBox::programWriteIsWhole_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("box");
     QTest::addColumn<int>("length");
     for (const char* box : {"Text1", "Text2"})
         for (const int length : {kLimit, kLimit + 1, 100'000, 3 << 20})
             QTest::addRow("%s, %d characters", box, length) << QString::fromLatin1(box) << length;
+    // clang-format on
 }
 
 void TestTextBox::programWriteIsWhole()

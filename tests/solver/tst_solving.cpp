@@ -36,6 +36,7 @@ private slots:
 // result box; the step captions are the very texts of the work boxes.
 void TestSolving::solves_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QString>("aMinusC");
     QTest::addColumn<QString>("dMinusB");
@@ -68,6 +69,7 @@ void TestSolving::solves_data()
     QTest::newRow("the largest double, as written, reads back")
         << QStringList{"1", "0", "0", "1.79769313486232E+308"} << "1" << "1.79769313486232E+308"
         << "1.79769313486232E+308";
+    // clang-format on
 }
 
 void TestSolving::solves()
@@ -95,6 +97,7 @@ void TestSolving::solves()
 // is empty and a message says which case it is; with 10 for a the same boxes solve.
 void TestSolving::noSingleSolution_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QString>("dMinusB");
     QTest::addColumn<QString>("message");
@@ -106,6 +109,7 @@ void TestSolving::noSingleSolution_data()
                                               << kEveryNumber << "0";
     QTest::newRow("words on both sides") << QStringList{QStringLiteral("صفر"), "-2", QStringLiteral("لا شيء"), "-7"}
                                          << "-5" << kNoSolution << "-0.5";
+    // clang-format on
 }
 
 void TestSolving::noSingleSolution()
@@ -142,6 +146,7 @@ void TestSolving::noSingleSolution()
 // is left, and the step display and the result show nothing.
 void TestSolving::failures_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<FailureKind>("failure");
     QTest::addColumn<QString>("aMinusC");
@@ -159,6 +164,7 @@ void TestSolving::failures_data()
                                            << "2" << "";
     QTest::newRow("the quotient beyond a double") << QStringList{"1E-300", "0", "0", "1E300"} << FailureKind::Overflow
                                                   << "1E-300" << "1E+300";
+    // clang-format on
 }
 
 void TestSolving::failures()

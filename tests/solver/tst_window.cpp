@@ -167,6 +167,7 @@ void TestWindow::ReturnFromHelp()
 // table of equations is the solving's own test.
 void TestWindow::solves_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QString>("aMinusC");
     QTest::addColumn<QString>("dMinusB");
@@ -179,6 +180,7 @@ void TestWindow::solves_data()
     QTest::newRow("Arabic-Indic digits") << QStringList{"٢", "٣", "١", "٥"} << "1" << "2" << "2";
     QTest::newRow("a small x") << QStringList{"123456789.123456", "0", "", "1"} << "123456789.123456" << "1"
                                << "8.10000006561005E-09";
+    // clang-format on
 }
 
 void TestWindow::solves()
@@ -210,6 +212,7 @@ void TestWindow::solves()
 // box is emptied and a message says which case it is; the next solvable press shows it all.
 void TestWindow::noSingleSolution_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QString>("dMinusB");
     QTest::addColumn<QString>("message");
@@ -221,6 +224,7 @@ void TestWindow::noSingleSolution_data()
                                               << kEveryNumber << "0";
     QTest::newRow("words on both sides") << QStringList{QStringLiteral("صفر"), "-2", QStringLiteral("لا شيء"), "-7"}
                                          << "-5" << kNoSolution << "-0.5";
+    // clang-format on
 }
 
 void TestWindow::noSingleSolution()
@@ -278,6 +282,7 @@ void TestWindow::noSingleSolution()
 // captions are emptied and the step display hidden while the report is up, and after it.
 void TestWindow::failedPressLeavesNoEarlierEquation_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("earlier");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QString>("message");
@@ -299,6 +304,7 @@ void TestWindow::failedPressLeavesNoEarlierEquation_data()
         << noSolution << QStringList{"1E-300", "0", "0", "1E300"} << kOverflow << "1E-300" << "1E+300";
     QTest::newRow("a number beyond a double, after no solution")
         << noSolution << QStringList{"2", "1", "1", "1E309"} << kOutOfRange << "1" << "3";
+    // clang-format on
 }
 
 void TestWindow::failedPressLeavesNoEarlierEquation()
@@ -385,6 +391,7 @@ void TestWindow::startsEmptyWithTheStepsHidden()
 
 void TestWindow::textsAreTheSystems_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
@@ -430,6 +437,7 @@ void TestWindow::textsAreTheSystems_data()
         "في المربع الثالث و4 في المربع الرابع");
     row("Form2", "Label12", "لحل معادلة على الصورة(-3س-4)=(4س+12) ،");
     row("Form2", "Label13", "نقوم بوضع -3 في المربع الأول و -4 في المربع الثاني و4 في المربع الثالث و12 في المربع الرابع");
+    // clang-format on
 }
 
 void TestWindow::textsAreTheSystems()
@@ -501,8 +509,10 @@ void TestWindow::rowsReadFromTheRight()
 // The help texts, the note and the captions are whole in their boxes.
 void TestWindow::captionsFitTheirBoxes_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("window");
     for (const char* window : {"Form1", "Form2"}) QTest::newRow(window) << window;
+    // clang-format on
 }
 
 void TestWindow::captionsFitTheirBoxes()
@@ -726,9 +736,11 @@ void TestWindow::closingTheHelpWindowLeadsBack()
 
 void TestWindow::closingTheSolverWindowEndsTheProgram_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("helpLoaded");
     QTest::newRow("help never opened") << false;
     QTest::newRow("help loaded and hidden") << true;
+    // clang-format on
 }
 
 void TestWindow::closingTheSolverWindowEndsTheProgram()
@@ -747,9 +759,23 @@ void TestWindow::closingTheSolverWindowEndsTheProgram()
 // Random user actions; after every one the window must hold together.
 void TestWindow::randomWalk()
 {
-    const QStringList tokens = {"2",  "-3", "0",   "",     QStringLiteral("صفر"), QStringLiteral("٣"),
-                                "7",  "1.5", "-0.25", "1E3", QStringLiteral("-4س"), " 5",
-                                "12", "-7", "x",   "0.1",  "1E400"};
+    const QStringList tokens = {"2",
+                                "-3",
+                                "0",
+                                "",
+                                QStringLiteral("صفر"),
+                                QStringLiteral("٣"),
+                                "7",
+                                "1.5",
+                                "-0.25",
+                                "1E3",
+                                QStringLiteral("-4س"),
+                                " 5",
+                                "12",
+                                "-7",
+                                "x",
+                                "0.1",
+                                "1E400"};
     uitest::MessageRecorder messages;
     // What the walk expects of the window, kept up by the actions.
     QStringList typed = {"", "", "", ""};

@@ -23,10 +23,14 @@ PerQuantity<bool> Ticks(const QString& names)
 {
     PerQuantity<bool> ticked{};
     for (const QString& name : names.split(u' ', Qt::SkipEmptyParts)) {
-        if (name == QLatin1String("side")) ticked[size_t(Quantity::Side)] = true;
-        else if (name == QLatin1String("perimeter")) ticked[size_t(Quantity::Perimeter)] = true;
-        else if (name == QLatin1String("area")) ticked[size_t(Quantity::Area)] = true;
-        else qFatal("no quantity %s", qPrintable(name));
+        if (name == QLatin1String("side"))
+            ticked[size_t(Quantity::Side)] = true;
+        else if (name == QLatin1String("perimeter"))
+            ticked[size_t(Quantity::Perimeter)] = true;
+        else if (name == QLatin1String("area"))
+            ticked[size_t(Quantity::Area)] = true;
+        else
+            qFatal("no quantity %s", qPrintable(name));
     }
     return ticked;
 }
@@ -48,6 +52,7 @@ const QString kNothing = QStringLiteral("nothing");
 
 void TestAnswers::answer_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("required");
     QTest::addColumn<QString>("givens");
     QTest::addColumn<QStringList>("inputs");  // side, perimeter, area
@@ -110,6 +115,7 @@ void TestAnswers::answer_data()
     // A typed number beyond a double is the input's fault, not a result too large.
     QTest::newRow("given beyond a double") << "side" << "perimeter" << QStringList{"", "1e999", ""} << kNothing
                                            << std::optional(FailureKind::OutOfRange);
+    // clang-format on
 }
 
 void TestAnswers::answer()
@@ -135,6 +141,7 @@ void TestAnswers::answer()
 // answer comes from the perimeter.
 void TestAnswers::captionGiven_data()
 {
+    // clang-format off
     QTest::addColumn<Quantity>("required");
     QTest::addColumn<QString>("givens");
     QTest::addColumn<std::optional<Quantity>>("caption");
@@ -153,6 +160,7 @@ void TestAnswers::captionGiven_data()
     QTest::newRow("area, both given") << Quantity::Area << "side perimeter" << side << side;
     QTest::newRow("area, the perimeter") << Quantity::Area << "perimeter" << perimeter << perimeter;
     QTest::newRow("area, nothing") << Quantity::Area << "" << none << none;
+    // clang-format on
 }
 
 void TestAnswers::captionGiven()

@@ -178,8 +178,8 @@ void TestWindow::captionsAndSettings()
 
     // A screen reader can tell the boxes apart.
     QSet<QString> names;
-    for (const char* name : {"Text1", "Text3", "Text4", "Text5", "Check1", "Check3", "Check4", "Check5", "Check6",
-                             "Check7"}) {
+    for (const char* name :
+         {"Text1", "Text3", "Text4", "Text5", "Check1", "Check3", "Check4", "Check5", "Check6", "Check7"}) {
         const QString accessible = form->Get(name).accessibleName();
         QVERIFY2(accessible.contains(QRegularExpression(QStringLiteral("\\p{Arabic}"))), name);
         names.insert(accessible);
@@ -196,9 +196,11 @@ void TestWindow::noteFitsItsBox()
 
 void TestWindow::icon_data()
 {
+    // clang-format off
     QTest::addColumn<int>("size");
     QTest::newRow("16") << 16;
     QTest::newRow("32") << 32;
+    // clang-format on
 }
 
 void TestWindow::icon()
@@ -252,6 +254,7 @@ const QString kEarlier = QStringLiteral("سابق");
 // of answers is the answers' own test.
 void TestWindow::resultButton_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("text5");
     QTest::addColumn<QStringList>("messages");
@@ -287,6 +290,7 @@ void TestWindow::resultButton_data()
                                             << QStringList{kOverflow};
     QTest::newRow("given beyond a double") << QStringList{"Check3", "Text3=1e999", "Check5", "Command1"} << kEarlier
                                            << QStringList{kOutOfRange};
+    // clang-format on
 }
 
 void TestWindow::resultButton()
@@ -327,6 +331,7 @@ void TestWindow::givenBoxShowsItsInput()
 
 void TestWindow::requiredBox_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("setup");
     QTest::addColumn<QStringList>("action");
     QTest::addColumn<int>("messages");  // how often the message for missing givens shows
@@ -385,6 +390,7 @@ void TestWindow::requiredBox_data()
     QTest::newRow("ticked again once a given is there")
         << QStringList{"Check5", "Check3"} << QStringList{"Check5"} << 0 << QStringList{"Check3", "Check5"}
         << QStringList{"Check1"} << QStringList{"Text3", "Label4"} << "Label4";
+    // clang-format on
 }
 
 void TestWindow::requiredBox()
@@ -483,8 +489,10 @@ void TestWindow::closingTheWindowEndsTheProgram()
 
 void TestWindow::randomWalk_data()
 {
+    // clang-format off
     QTest::addColumn<quint32>("seed");
     for (quint32 seed : {1u, 2u, 3u, 20240u}) QTest::newRow(qPrintable(QString::number(seed))) << seed;
+    // clang-format on
 }
 
 void TestWindow::randomWalk()
@@ -556,9 +564,9 @@ void TestWindow::randomWalk()
          [&](QRandomGenerator& random) {
              const QStringList visible = visibleInputs();
              if (visible.isEmpty()) return clickABox(random);
-             return run(visible[random.bounded(quint32(visible.size()))] + u'=' +
-                            typed[random.bounded(quint32(typed.size()))],
-                        false);
+             return run(
+                 visible[random.bounded(quint32(visible.size()))] + u'=' + typed[random.bounded(quint32(typed.size()))],
+                 false);
          }},
         {QStringLiteral("press for the answer"), 20, [&](QRandomGenerator&) { return run("Command1", true); }},
         {QStringLiteral("paste a megabyte"), 1,
