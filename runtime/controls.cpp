@@ -88,6 +88,8 @@ void Label::setText(const QString& text)
 
 QStringList Label::Lines(int width) const
 {
+    // Every measure shapes the text again; a caption drawn again keeps its lines.
+    if (broken_.width == width && broken_.text == text() && broken_.font == font()) return broken_.lines;
     const QFontMetrics metrics(font());
     QStringList lines;
     for (const QString& paragraph : text().split(u'\n')) {
@@ -105,6 +107,7 @@ QStringList Label::Lines(int width) const
         }
         lines << line;
     }
+    broken_ = {width, text(), font(), lines};
     return lines;
 }
 
@@ -154,8 +157,9 @@ void Label::Fit()
 
     QRect placed = box_;
     QRect area = uncovered;
-    const int needed = QFontMetrics(font()).horizontalAdvance(text());
-    if (!text().contains(u' ') && needed > uncovered.width()) {
+    // Only a caption without spaces is measured whole: shaping a long text costs more than placing it.
+    const int needed = text().contains(u' ') ? 0 : QFontMetrics(font()).horizontalAdvance(text());
+    if (needed > uncovered.width()) {
         // Grow into free space beside the box: away from the edge the caption keeps, then either way.
         const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask);
         const int extra = needed - uncovered.width();

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QColor>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,13 @@ private:
     bool Overlaps(const QRect& area) const;
     QRect box_;
     QString fitted_;
+    struct Broken {
+        int width = -1;
+        QString text;
+        QFont font;
+        QStringList lines;
+    };
+    mutable Broken broken_;
     int textLeft_ = 0;  // the part of the widget the text is drawn in, across
     int textWidth_ = 0;
 };
