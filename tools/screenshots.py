@@ -28,15 +28,6 @@ def shoot(x, xshot, window, path):
     print("wrote " + path)
 
 
-def dark_palette(folder):
-    config = os.path.join(folder, "qt6ct")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "qt6ct.conf"), "w") as f:
-        f.write("[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\n"
-                "style=Fusion\n")
-    return {"QT_QPA_PLATFORMTHEME": "qt6ct", "XDG_CONFIG_HOME": folder}
-
-
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--xshot", required=True)
@@ -50,7 +41,7 @@ def main():
     layouts = json.loads(subprocess.run([dump], capture_output=True, text=True, check=True).stdout)
     with tempfile.TemporaryDirectory(prefix="palette-") as folder, \
             xsession.XServer(window_manager=True) as x:
-        extra = dark_palette(folder) if args.dark else {}
+        extra = xsession.dark_palette(folder) if args.dark else {}
         suffix = "-dark" if args.dark else ""
         for item in args.programs:
             name, path = item.split("=", 1)

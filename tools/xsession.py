@@ -180,6 +180,16 @@ class MapWatch:
             self.process.kill()
 
 
+def dark_palette(folder):
+    """Environment that gives the programs qt6ct's dark scheme, through its platform theme."""
+    config = os.path.join(folder, "qt6ct")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "qt6ct.conf"), "w") as f:
+        f.write("[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\n"
+                "style=Fusion\n")
+    return {"QT_QPA_PLATFORMTHEME": "qt6ct", "XDG_CONFIG_HOME": folder}
+
+
 def peak_memory_kib(pid):
     """Peak resident memory of a running process, in KiB."""
     with open("/proc/%d/status" % pid) as status:

@@ -42,16 +42,6 @@ def missing_fonts():
     return [f for f in FONTS if f not in installed]
 
 
-def dark_palette(folder):
-    """Environment that gives the programs qt6ct's dark scheme, through its platform theme."""
-    config = os.path.join(folder, "qt6ct")
-    os.makedirs(config, exist_ok=True)
-    with open(os.path.join(config, "qt6ct.conf"), "w") as f:
-        f.write("[Appearance]\ncolor_scheme_path=/usr/share/qt6ct/colors/darker.conf\ncustom_palette=true\n"
-                "style=Fusion\n")
-    return {"QT_QPA_PLATFORMTHEME": "qt6ct", "XDG_CONFIG_HOME": folder}
-
-
 class Layouts:
     """The windows as the runtime builds them, from layoutdump."""
 
@@ -436,7 +426,7 @@ def main():
 
     problems = ["font missing: %s" % f for f in missing_fonts()]
     with tempfile.TemporaryDirectory(prefix="palette-") as folder:
-        palettes = [("default", {}), ("dark", dark_palette(folder))]
+        palettes = [("default", {}), ("dark", xsession.dark_palette(folder))]
         with xsession.XServer(window_manager=True) as x:
             for palette, extra in palettes:
                 env = dict(os.environ, **extra)

@@ -2,6 +2,7 @@
 // the result, and how a press ends.
 
 #include "solver/solving.h"
+#include "nosinglesolution.h"
 
 #include <QTest>
 
@@ -11,10 +12,10 @@ using solver::Solve;
 
 Q_DECLARE_METATYPE(FailureKind)
 
-namespace {
+using solvercases::kEveryNumber;
+using solvercases::kNoSolution;
 
-const QString kNoSolution = QStringLiteral("لا يوجد حل لهذه المعادلة");
-const QString kEveryNumber = QStringLiteral("كل عدد حل لهذه المعادلة");
+namespace {
 
 Solution SolveBoxes(const QStringList& boxes) { return Solve(boxes[0], boxes[1], boxes[2], boxes[3]); }
 
@@ -95,22 +96,7 @@ void TestSolving::solves()
 
 // a − c = 0: no single x. The first row shows 0 س = d − b, the fraction is hidden, the result
 // is empty and a message says which case it is; with 10 for a the same boxes solve.
-void TestSolving::noSingleSolution_data()
-{
-    // clang-format off
-    QTest::addColumn<QStringList>("boxes");
-    QTest::addColumn<QString>("dMinusB");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("xWithTenInTheFirstBox");
-
-    QTest::newRow("all empty") << QStringList{"", "", "", ""} << "0" << kEveryNumber << "0";
-    QTest::newRow("3س+1=3س+4") << QStringList{"3", "1", "3", "4"} << "3" << kNoSolution << "0.428571428571429";
-    QTest::newRow("same number, other forms") << QStringList{"2", "5", "2.0", QStringLiteral("5س")} << "0"
-                                              << kEveryNumber << "0";
-    QTest::newRow("words on both sides") << QStringList{QStringLiteral("صفر"), "-2", QStringLiteral("لا شيء"), "-7"}
-                                         << "-5" << kNoSolution << "-0.5";
-    // clang-format on
-}
+void TestSolving::noSingleSolution_data() { solvercases::AddNoSingleSolutionRows(); }
 
 void TestSolving::noSingleSolution()
 {

@@ -3,6 +3,7 @@
 
 #include "solver/form1.h"
 #include "solver/form2.h"
+#include "nosinglesolution.h"
 
 #include "runtime/controls.h"
 #include "runtime/numerictext.h"
@@ -24,14 +25,15 @@ using runtime::CommandButton;
 using runtime::Label;
 using runtime::TextBox;
 
+using solvercases::kEveryNumber;
+using solvercases::kNoSolution;
+
 namespace {
 
 const char* const kBoxes[] = {"Text1", "Text4", "Text5", "Text7"};
 const char* const kFirstRow[] = {"Label8", "Label9", "Label10", "Label11"};
 const char* const kSecondRow[] = {"Label12", "Label13", "Label14", "Label15", "Line1"};
 
-const QString kNoSolution = QStringLiteral("لا يوجد حل لهذه المعادلة");
-const QString kEveryNumber = QStringLiteral("كل عدد حل لهذه المعادلة");
 const QString kOverflow = QStringLiteral("الناتج أكبر من أن يُحسب");
 const QString kOutOfRange = QStringLiteral("العدد خارج المدى المسموح به");
 
@@ -210,22 +212,7 @@ void TestWindow::solves()
 
 // a − c = 0: no single x. The first row shows 0 س = d − b, the fraction is hidden, the result
 // box is emptied and a message says which case it is; the next solvable press shows it all.
-void TestWindow::noSingleSolution_data()
-{
-    // clang-format off
-    QTest::addColumn<QStringList>("boxes");
-    QTest::addColumn<QString>("dMinusB");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("xWithTenInTheFirstBox");
-
-    QTest::newRow("all empty") << QStringList{"", "", "", ""} << "0" << kEveryNumber << "0";
-    QTest::newRow("3س+1=3س+4") << QStringList{"3", "1", "3", "4"} << "3" << kNoSolution << "0.428571428571429";
-    QTest::newRow("same number, other forms") << QStringList{"2", "5", "2.0", QStringLiteral("5س")} << "0"
-                                              << kEveryNumber << "0";
-    QTest::newRow("words on both sides") << QStringList{QStringLiteral("صفر"), "-2", QStringLiteral("لا شيء"), "-7"}
-                                         << "-5" << kNoSolution << "-0.5";
-    // clang-format on
-}
+void TestWindow::noSingleSolution_data() { solvercases::AddNoSingleSolutionRows(); }
 
 void TestWindow::noSingleSolution()
 {
