@@ -4,7 +4,10 @@
 #include <QPainter>
 #include <QRegion>
 #include <QStyle>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace runtime {
@@ -93,22 +96,54 @@ QStringList Label::Lines(int width) const
     const QFontMetrics metrics(font());
     QStringList lines;
     for (const QString& paragraph : text().split(u'\n')) {
-        QString line;
-        bool started = false;
-        for (const QString& word : paragraph.split(u' ')) {
-            const QString longer = started ? line + u' ' + word : word;
-            if (started && metrics.horizontalAdvance(longer) > width) {
-                lines << line;
-                line = word;
-            } else {
-                line = longer;
-            }
-            started = true;
+        const QStringList words = paragraph.split(u' ');
+        // Where each word ends along the paragraph shaped once: a guess at each line's end,
+        // so that only the line and the one a word longer are shaped to settle it. Shaping
+        // the line again for every word it takes costs the square of its length.
+        QTextLayout layout(paragraph, font());
+        QTextOption option;
+        option.setTextDirection(layoutDirection());
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        const QTextLine shaped = layout.createLine();
+        layout.endLayout();
+        std::vector<int> ends;  // the character after each word
+        int position = 0;
+        for (const QString& word : words) {
+            position += int(word.size());
+            ends.push_back(position);
+            ++position;
         }
-        lines << line;
+        auto guess = [&](size_t first, size_t last) {
+            const int from = first == 0 ? 0 : ends[first - 1] + 1;
+            return std::abs(shaped.cursorToX(ends[last]) - shaped.cursorToX(from));
+        };
+        auto joined = [&](size_t first, size_t last) {
+            const int from = first == 0 ? 0 : ends[first - 1] + 1;
+            return paragraph.mid(from, ends[last] - from);
+        };
+        auto fits = [&](size_t first, size_t last) { return metrics.horizontalAdvance(joined(first, last)) <= width; };
+        const size_t count = ends.size();
+        for (size_t first = 0; first < count;) {
+            // A line takes its first word whatever its width, then every word that still fits.
+            size_t last = first;
+            while (last + 1 < count && guess(first, last + 1) <= width) ++last;
+            while (last > first && !fits(first, last)) --last;
+            while (last + 1 < count && fits(first, last + 1)) ++last;
+            lines << joined(first, last);
+            first = last + 1;
+        }
     }
     broken_ = {width, text(), font(), lines};
     return lines;
+}
+
+int Label::NaturalWidth() const
+{
+    if (natural_.text != text() || natural_.font != font())
+        natural_ = {text(), font(), QFontMetrics(font()).horizontalAdvance(text())};
+    return natural_.width;
 }
 
 int Label::heightForWidth(int width) const { return int(Lines(width).size()) * QFontMetrics(font()).lineSpacing(); }
@@ -130,7 +165,10 @@ void Label::Fit()
 {
     fitted_ = text();
     QWidget* owner = parentWidget();
-    if (box_.isNull() || !owner) {
+    // A hidden caption is placed when it is shown: measuring it now would load faces for text
+    // that may never be drawn.
+    if (box_.isNull() || !owner || !isVisibleTo(window())) {
+        if (!box_.isNull() && geometry() != box_) setGeometry(box_);
         textLeft_ = 0;
         textWidth_ = 0;
         update();
@@ -158,7 +196,7 @@ void Label::Fit()
     QRect placed = box_;
     QRect area = uncovered;
     // Only a caption without spaces is measured whole: shaping a long text costs more than placing it.
-    const int needed = text().contains(u' ') ? 0 : QFontMetrics(font()).horizontalAdvance(text());
+    const int needed = text().contains(u' ') ? 0 : NaturalWidth();
     if (needed > uncovered.width()) {
         // Grow into free space beside the box: away from the edge the caption keeps, then either way.
         const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask);

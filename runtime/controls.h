@@ -55,6 +55,8 @@ public:
     // Places the caption again, after its box, its font or the controls around it changed.
     void Fit();
     int heightForWidth(int width) const override;
+    // The caption broken into lines at a width: each line takes as many words as fit.
+    QStringList Lines(int width) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -62,7 +64,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QStringList Lines(int width) const;
     bool Overlaps(const QRect& area) const;
     QRect box_;
     QString fitted_;
@@ -73,6 +74,13 @@ private:
         QStringList lines;
     };
     mutable Broken broken_;
+    int NaturalWidth() const;
+    struct Natural {
+        QString text;
+        QFont font;
+        int width = 0;
+    };
+    mutable Natural natural_;
     int textLeft_ = 0;  // the part of the widget the text is drawn in, across
     int textWidth_ = 0;
 };

@@ -127,7 +127,6 @@ void Form::Stack(std::span<const Control> controls, const std::vector<QWidget*>&
 {
     for (size_t i = controls.size(); i-- > 0;) {
         widgets[i]->raise();
-        widgets[i]->setVisible(controls[i].visible);
     }
 }
 
@@ -216,6 +215,7 @@ QWidget* Form::Create(const Control& c)
     if (c.font.family) widget->setFont(LayoutFont(c.font.family, c.font.points, c.font.bold));
     if (c.reading == Reading::RightToLeft) widget->setLayoutDirection(Qt::RightToLeft);
     if (c.reading == Reading::LeftToRight) widget->setLayoutDirection(Qt::LeftToRight);
+    widget->setVisible(c.visible);
     // A caption is measured once its own font and direction are set: measured in the window's
     // font, it would load faces that draw nothing.
     if (auto* label = qobject_cast<Label*>(widget)) label->SetBox(TwipsToPixels(c.box));

@@ -1,3 +1,4 @@
+#include "runtime/fonts.h"
 #include "runtime/form.h"
 #include "runtime/numerictext.h"
 #include "runtime/program.h"
@@ -58,6 +59,37 @@ public:
     QStringList log;
 };
 
+// A caption hidden at first, too wide for its box, with room beside it to the right.
+// clang-format off
+const Control kHiddenCaption[] = {
+    {.name = "Label1", .kind = Kind::Label, .box = {0, 0, 615, 255}, .caption = "-1234567890123456",
+     .reading = Reading::LeftToRight, .visible = false},
+};
+// clang-format on
+
+// The rule lines are broken by: a line takes words while the line they make fits.
+QStringList WordByWord(const QString& text, const QFont& font, int width)
+{
+    const QFontMetrics metrics(font);
+    QStringList lines;
+    for (const QString& paragraph : text.split(u'\n')) {
+        QString line;
+        bool started = false;
+        for (const QString& word : paragraph.split(u' ')) {
+            const QString longer = started ? line + u' ' + word : word;
+            if (started && metrics.horizontalAdvance(longer) > width) {
+                lines << line;
+                line = word;
+            } else {
+                line = longer;
+            }
+            started = true;
+        }
+        lines << line;
+    }
+    return lines;
+}
+
 }  // namespace
 
 class TestForms : public QObject {
@@ -86,6 +118,9 @@ private slots:
     void wholeBoxTakesTheClick();
     void captionKeepsItsStart_data();
     void captionKeepsItsStart();
+    void hiddenCaptionIsPlacedWhenShown();
+    void proseBreaksAfterTheLastWordThatFits_data();
+    void proseBreaksAfterTheLastWordThatFits();
 
     void screenReaderTogglesAfterItsCall_data();
     void screenReaderTogglesAfterItsCall();
@@ -407,6 +442,46 @@ void TestForms::captionKeepsItsStart()
     QVERIFY(rows.size() <= label.fontMetrics().height());
     label.setText(QStringLiteral("تحويل إلــى"));
     QCOMPARE(label.geometry(), box);
+}
+
+void TestForms::hiddenCaptionIsPlacedWhenShown()
+{
+    Form window(kWindow, kHiddenCaption);
+    auto& label = window.Get<Label>("Label1");
+    QCOMPARE(label.geometry(), label.Box());
+    window.Show();
+    QVERIFY(uitest::ShowAndActivate(&window));
+    label.show();
+    QCOMPARE(label.geometry().left(), label.Box().left());
+    QVERIFY(label.geometry().width() >= label.fontMetrics().horizontalAdvance(label.text()));
+}
+
+void TestForms::proseBreaksAfterTheLastWordThatFits_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("arabic prose") << QStringLiteral("عند كتابة عدد سالب فإنا نقوم أولاً بكتابة الأشارة ثم العدد وعليه فقد تتحول الأشارة عن يسار العدد أحياناً") << true;
+    QTest::newRow("numbers among words") << QStringLiteral("الخطوة الأولى: -1234.5 س = 98765.25- على 0.5 ثم x + 12") << true;
+    QTest::newRow("left to right") << QStringLiteral("Orvenko 12 + 34 = 46 and more words here") << false;
+    QTest::newRow("spaces twice, at the ends") << QStringLiteral(" كلمة  كلمتان   ثلاث ") << true;
+    QTest::newRow("paragraphs") << QStringLiteral("السطر الأول هنا\n\nوالثالث بعد سطر فارغ") << true;
+    QTest::newRow("one long word") << QStringLiteral("123456789012345678901234567890") << true;
+    // clang-format on
+}
+
+// Every width from a letter's to the whole text's: the same lines as taking word by word.
+void TestForms::proseBreaksAfterTheLastWordThatFits()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, rightToLeft);
+    Label label;
+    label.setFont(LayoutFont("Arial", 12, true));
+    label.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    label.setText(text);
+    const int whole = label.fontMetrics().horizontalAdvance(text);
+    for (int width = 1; width <= whole + 2; ++width)
+        QCOMPARE(label.Lines(width), WordByWord(text, label.font(), width));
 }
 
 void TestForms::screenReaderTogglesAfterItsCall_data()
