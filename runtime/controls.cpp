@@ -1,5 +1,7 @@
 #include "runtime/controls.h"
 
+#include "runtime/fonts.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegion>
@@ -93,14 +95,15 @@ QStringList Label::Lines(int width) const
 {
     // Every measure shapes the text again; a caption drawn again keeps its lines.
     if (broken_.width == width && broken_.text == text() && broken_.font == font()) return broken_.lines;
-    const QFontMetrics metrics(font());
+    const QFont face = Face();
+    const QFontMetrics metrics(face);
     QStringList lines;
     for (const QString& paragraph : text().split(u'\n')) {
         const QStringList words = paragraph.split(u' ');
         // Where each word ends along the paragraph shaped once: a guess at each line's end,
         // so that only the line and the one a word longer are shaped to settle it. Shaping
         // the line again for every word it takes costs the square of its length.
-        QTextLayout layout(paragraph, font());
+        QTextLayout layout(paragraph, face);
         QTextOption option;
         option.setTextDirection(layoutDirection());
         option.setWrapMode(QTextOption::NoWrap);
@@ -142,11 +145,17 @@ QStringList Label::Lines(int width) const
 int Label::NaturalWidth() const
 {
     if (natural_.text != text() || natural_.font != font())
-        natural_ = {text(), font(), QFontMetrics(font()).horizontalAdvance(text())};
+        natural_ = {text(), font(), QFontMetrics(Face()).horizontalAdvance(text())};
     return natural_.width;
 }
 
-int Label::heightForWidth(int width) const { return int(Lines(width).size()) * QFontMetrics(font()).lineSpacing(); }
+int Label::heightForWidth(int width) const { return int(Lines(width).size()) * QFontMetrics(Face()).lineSpacing(); }
+
+QFont Label::Face() const
+{
+    if (face_.text != text() || face_.font != font()) face_ = {text(), font(), FaceFor(font(), text())};
+    return face_.face;
+}
 
 bool Label::Overlaps(const QRect& area) const
 {
@@ -236,8 +245,9 @@ void Label::paintEvent(QPaintEvent*)
     if (fitted_ != text()) QMetaObject::invokeMethod(this, &Label::Fit, Qt::QueuedConnection);
 
     QPainter painter(this);
+    painter.setFont(Face());
     const QRect area(textLeft_, 0, textWidth_ > 0 ? textWidth_ : width(), height());
-    const QFontMetrics metrics(font());
+    const QFontMetrics metrics(painter.font());
     const QStringList lines = Lines(area.width());
     const int lineHeight = metrics.lineSpacing();
     int y = area.top();

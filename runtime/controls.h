@@ -75,6 +75,14 @@ private:
     };
     mutable Broken broken_;
     int NaturalWidth() const;
+    // The font the caption is drawn in.
+    QFont Face() const;
+    struct ChosenFace {
+        QString text;
+        QFont font;
+        QFont face;
+    };
+    mutable ChosenFace face_;
     struct Natural {
         QString text;
         QFont font;

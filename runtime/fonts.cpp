@@ -2,7 +2,10 @@
 
 #include <QFontDatabase>
 #include <QHash>
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <fontconfig/fontconfig.h>
 
 namespace runtime {
 
@@ -53,6 +56,44 @@ QString InstalledFamily(const QString& requested)
     return family;
 }
 
+// Noto's Arabic UI face is drawn to Noto Sans's line metrics, so a caption in either face
+// stands on the same baseline.
+struct Companion {
+    const char* face;
+    const char* latin;
+};
+constexpr Companion kCompanions[] = {{"Noto Sans Arabic UI", "Noto Sans"}};
+
+// The characters every style of an installed family draws (every = false: that any style draws),
+// from fontconfig's cache: asking Qt would load the face, the cost this is to spare.
+const FcCharSet* Coverage(const QString& family, bool every)
+{
+    static QHash<QPair<QString, bool>, FcCharSet*> known;
+    const auto found = known.constFind({family, every});
+    if (found != known.cend()) return *found;
+    FcCharSet* coverage = nullptr;
+    const QByteArray name = family.toUtf8();
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_CHARSET, static_cast<char*>(nullptr));
+    if (FcFontSet* faces = FcFontList(nullptr, pattern, objects)) {
+        for (int i = 0; i < faces->nfont; ++i) {
+            FcCharSet* drawn = nullptr;
+            if (FcPatternGetCharSet(faces->fonts[i], FC_CHARSET, 0, &drawn) != FcResultMatch) continue;
+            FcCharSet* merged = !coverage ? FcCharSetCopy(drawn)
+                                : every   ? FcCharSetIntersect(coverage, drawn)
+                                          : FcCharSetUnion(coverage, drawn);
+            if (coverage) FcCharSetDestroy(coverage);
+            coverage = merged;
+        }
+        FcFontSetDestroy(faces);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    known.insert({family, every}, coverage);
+    return coverage;
+}
+
 }  // namespace
 
 QStringList RequestedFontFamilies()
@@ -82,6 +123,35 @@ QFont LayoutFont(const char* family, double points, bool bold)
     // Pixels at 96 dpi, as the layouts were drawn; high-DPI scaling enlarges them with the rest.
     font.setPixelSize(int(std::lround(points * 96.0 / 72.0)));
     font.setBold(bold);
+    return font;
+}
+
+QFont FaceFor(const QFont& font, const QString& text)
+{
+    const QString family = font.family();
+    for (const Companion& c : kCompanions) {
+        if (family != QLatin1String(c.face)) continue;
+        // Most captions are Arabic: the face draws them, and there is nothing to look up.
+        const std::u32string letters = text.toStdU32String();
+        if (std::any_of(letters.begin(), letters.end(), [](char32_t ch) { return QChar::script(ch) == QChar::Script_Arabic; }))
+            return font;
+        const FcCharSet* own = Coverage(family, false);
+        if (!own) return font;
+        bool any = false;
+        for (const char32_t ch : letters) {
+            if (QChar::isSpace(ch)) continue;
+            if (FcCharSetHasChar(own, ch)) return font;
+            any = true;
+        }
+        const FcCharSet* latin = any ? Coverage(QString::fromLatin1(c.latin), true) : nullptr;
+        if (!latin || !std::all_of(letters.begin(), letters.end(), [latin](char32_t ch) {
+                return QChar::isSpace(ch) || FcCharSetHasChar(latin, ch);
+            }))
+            return font;
+        QFont companion = font;
+        companion.setFamily(QString::fromLatin1(c.latin));
+        return companion;
+    }
     return font;
 }
 

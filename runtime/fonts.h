@@ -16,4 +16,10 @@ void InstallFontSubstitutions();
 // installed face that stands in for that family.
 QFont LayoutFont(const char* family, double points, bool bold);
 
+// The font that draws a text in a font: a text of which the font's own face draws nothing, as
+// "Orvenko" or "+" in an Arabic face, is drawn in the face's Latin companion, which has the same
+// line metrics and draws those letters as the fallback would. Loading the Arabic face only to
+// find it draws none of the text costs start-up a font search.
+QFont FaceFor(const QFont& font, const QString& text);
+
 }  // namespace runtime

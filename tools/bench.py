@@ -17,9 +17,12 @@ alternate between the programs so that a slow spell of the machine hits all of t
 import argparse
 import json
 import os
+import shlex
+import shutil
 import statistics
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -127,6 +130,29 @@ def measure(watch, tagged, path):
         watch.ask("stop", expect="stopped")
 
 
+def count_instructions(watch, tagged, path, folder):
+    """The instructions the program runs from its start to its window drawn, counted by callgrind:
+    the same from run to run, where the clock of a shared machine is not."""
+    name = tagged.split(":", 1)[0]
+    stem = os.path.join(folder, tagged.replace(":", "-"))
+    wrapper = stem + ".sh"
+    with open(wrapper, "w") as f:
+        f.write("#!/bin/sh\nexec valgrind --tool=callgrind --callgrind-out-file=%s -- %s\n"
+                % (shlex.quote(stem + ".callgrind"), shlex.quote(os.path.abspath(path))))
+    os.chmod(wrapper, 0o755)
+    xdotool(watch.x, "mousemove", *AWAY)
+    boxes = boxes_argument(name, *DRAWN[name]) if name in DRAWN else "all"
+    try:
+        watch.ask("start %s %s" % (boxes, wrapper))
+    finally:
+        watch.ask("stop", expect="stopped")  # callgrind writes its counts as the program ends
+    with open(stem + ".callgrind") as counts:
+        for line in counts:
+            if line.startswith(("summary:", "totals:")):
+                return int(line.split()[1])
+    raise xsession.XError("callgrind counted nothing for " + tagged)
+
+
 def spread(values):
     return statistics.median(values), min(values), max(values)
 
@@ -137,6 +163,8 @@ def main():
     parser.add_argument("--layouts", help="the layoutdump tool; by default the one beside drawwatch")
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--no-session-bus", action="store_true", help="run without a D-Bus session bus")
+    parser.add_argument("--instructions", action="store_true",
+                        help="also count each program's instructions to drawn, once, under callgrind")
     parser.add_argument("programs", nargs="+", help="name=path; the first is the floor")
     args = parser.parse_args()
     load_layouts(args.layouts or os.path.join(os.path.dirname(os.path.abspath(args.watch)), "layoutdump"))
@@ -146,6 +174,8 @@ def main():
     memories = {name: [] for name, _ in programs_run}
     actions = {name: [] for name, _ in programs_run}
     cpus = {name: [] for name, _ in programs_run}
+    instructions = {}
+    counting = args.instructions and shutil.which("valgrind")
     bus = None
     extra = {}
     try:
@@ -165,6 +195,10 @@ def main():
                         if action is not None:
                             actions[name].append(action)
                         time.sleep(0.1)
+                if counting:
+                    with tempfile.TemporaryDirectory() as folder:
+                        for name, path in programs_run:
+                            instructions[name] = count_instructions(watch, name, path, folder)
             finally:
                 watch.close()
     finally:
@@ -200,6 +234,15 @@ def main():
     for name, _ in programs_run:
         c = spread(cpus[name])
         print("| %s | %.1f | %.1f | %.1f | %.2f |" % ((name,) + c + (c[0] / floor_cpu,)))
+    if args.instructions and not counting:
+        print()
+        print("instructions not counted: valgrind is not installed")
+    if instructions:
+        print()
+        print("| program | instructions to drawn, one run under callgrind (millions) | ratio |")
+        print("|---|---|---|")
+        for name, _ in programs_run:
+            print("| %s | %.1f | %.2f |" % (name, instructions[name] / 1e6, instructions[name] / instructions[floor]))
     shown = [name for name, _ in programs_run if actions[name]]
     if shown:
         print()

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 #include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
 #include <QRawFont>
 #include <QTest>
 #include <QTextLayout>
@@ -45,6 +47,8 @@ private slots:
     void symbolsAndLatinFallBack_data();
     void symbolsAndLatinFallBack();
     void layoutFontSizes();
+    void textTheFaceLacksDrawsAlike_data();
+    void textTheFaceLacksDrawsAlike();
     void headingFaceFitsASmallBox();
 };
 
@@ -108,6 +112,56 @@ void TestFonts::symbolsAndLatinFallBack()
     const Shaped shaped = Shape(text, runtime::LayoutFont(family.toLatin1().constData(), 8.25, true));
     QVERIFY(!shaped.glyphs.isEmpty());
     QVERIFY2(!shaped.glyphs.contains(0u), qPrintable(shaped.families.join(", ")));
+}
+
+void TestFonts::textTheFaceLacksDrawsAlike_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("companion");
+    QTest::newRow("a name") << "Arial" << 8.25 << false << QStringLiteral("Orvenko") << true;
+    QTest::newRow("plus") << "MS Sans Serif" << 13.5 << true << QStringLiteral("+") << true;
+    QTest::newRow("equals") << "Arial" << 14.25 << true << QStringLiteral("=") << true;
+    QTest::newRow("Latin and a sign") << "Arial" << 12.0 << false << QStringLiteral("x + 12 = y") << false;
+    QTest::newRow("equals with Arabic") << "Arial" << 14.25 << true << QStringLiteral("= س") << false;
+    QTest::newRow("digits the face has") << "Arial" << 11.25 << true << QStringLiteral("-98765.25") << false;
+    QTest::newRow("Arabic-Indic digits") << "Arial" << 8.25 << false << QStringLiteral("١٢٣") << false;
+    QTest::newRow("spaces only") << "Arial" << 8.25 << false << QStringLiteral("  ") << false;
+    QTest::newRow("another face") << "Traditional Arabic" << 12.0 << true << QStringLiteral("Orvenko") << false;
+    // clang-format on
+}
+
+// A text the Arabic face draws none of may be drawn in its Latin companion, and then to the pixel
+// as the Arabic face with its fallback draws it.
+void TestFonts::textTheFaceLacksDrawsAlike()
+{
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(QString, text);
+    QFETCH(bool, companion);
+    const QFont font = runtime::LayoutFont(family.toLatin1().constData(), points, bold);
+    const QFont face = runtime::FaceFor(font, text);
+    QCOMPARE(face.family() != font.family(), companion);
+    if (!companion) {
+        QCOMPARE(face, font);
+        return;
+    }
+    auto draw = [&](const QFont& f) {
+        QImage image(160, 40, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(f);
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter | Qt::TextForceLeftToRight, text);
+        return image;
+    };
+    QCOMPARE(QFontMetrics(face).lineSpacing(), QFontMetrics(font).lineSpacing());
+    QCOMPARE(QFontMetrics(face).ascent(), QFontMetrics(font).ascent());
+    QCOMPARE(draw(face), draw(font));
 }
 
 void TestFonts::layoutFontSizes()
