@@ -133,7 +133,8 @@ QFont FaceFor(const QFont& font, const QString& text)
         if (family != QLatin1String(c.face)) continue;
         // Most captions are Arabic: the face draws them, and there is nothing to look up.
         const std::u32string letters = text.toStdU32String();
-        if (std::any_of(letters.begin(), letters.end(), [](char32_t ch) { return QChar::script(ch) == QChar::Script_Arabic; }))
+        if (std::any_of(letters.begin(), letters.end(),
+                        [](char32_t ch) { return QChar::script(ch) == QChar::Script_Arabic; }))
             return font;
         const FcCharSet* own = Coverage(family, false);
         if (!own) return font;
@@ -144,9 +145,8 @@ QFont FaceFor(const QFont& font, const QString& text)
             any = true;
         }
         const FcCharSet* latin = any ? Coverage(QString::fromLatin1(c.latin), true) : nullptr;
-        if (!latin || !std::all_of(letters.begin(), letters.end(), [latin](char32_t ch) {
-                return QChar::isSpace(ch) || FcCharSetHasChar(latin, ch);
-            }))
+        if (!latin || !std::all_of(letters.begin(), letters.end(),
+                                   [latin](char32_t ch) { return QChar::isSpace(ch) || FcCharSetHasChar(latin, ch); }))
             return font;
         QFont companion = font;
         companion.setFamily(QString::fromLatin1(c.latin));
