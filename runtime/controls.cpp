@@ -333,6 +333,9 @@ ListBox::ListBox(QWidget* parent) : QListWidget(parent)
 {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
+    // Every entry is one line of plain text in the list's font: measuring the first sizes them
+    // all, where Qt would shape every entry to lay the list out, and again to paint it.
+    setUniformItemSizes(true);
     connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::Click);
 }
 

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTest>
+#include <QTextLayout>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -63,6 +64,7 @@ private slots:
     void captions_data();
     void captions();
     void stateAtStart();
+    void everyEntryIsOneLineThatFits();
     void categoryControls();
     void stacking();
     void tabOrder();
@@ -235,6 +237,27 @@ void TestWindow::captions()
         QVERIFY(metrics.ascent() + ink.top() >= 0);
         QVERIFY2(metrics.ascent() + ink.bottom() < control->height(),
                  qPrintable(QString::number(metrics.ascent() + ink.bottom())));
+    }
+}
+
+// The lists size every entry as their first: that holds while each entry is one line as tall as
+// the first, and no wider than its list.
+void TestWindow::everyEntryIsOneLineThatFits()
+{
+    for (const char* name : kLists) {
+        const runtime::ListBox& list = w->List(name);
+        std::optional<qreal> height;
+        for (const QString& entry : EntriesOf(list)) {
+            QTextLayout layout(entry, list.font());
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLineWidth(list.viewport()->width() - 2 * list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin));
+            const bool one = !layout.createLine().isValid();
+            layout.endLayout();
+            QVERIFY2(one, qPrintable(QString::fromLatin1(name) + u' ' + entry));
+            if (!height) height = line.height();
+            QCOMPARE(line.height(), *height);
+        }
     }
 }
 
