@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace runtime {
 
@@ -247,9 +249,24 @@ void Label::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setFont(Face());
     const QRect area(textLeft_, 0, textWidth_ > 0 ? textWidth_ : width(), height());
-    const QFontMetrics metrics(painter.font());
     const QStringList lines = Lines(area.width());
-    const int lineHeight = metrics.lineSpacing();
+    // Each line laid out once, and measured from its own shaping: the font's metrics, or Qt's
+    // own drawing of a text in a box, would load the face a second time for common script.
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    int lineHeight = 0;
+    for (const QString& line : lines) {
+        auto layout = std::make_unique<QTextLayout>(line, painter.font(), painter.device());
+        QTextOption option;
+        option.setTextDirection(layoutDirection());
+        layout->setTextOption(option);
+        layout->beginLayout();
+        QTextLine shaped = layout->createLine();
+        shaped.setLineWidth(0x01000000);
+        layout->endLayout();
+        if (!lineHeight && !line.isEmpty()) lineHeight = qRound(shaped.ascent() + shaped.descent() + shaped.leading());
+        layouts.push_back(std::move(layout));
+    }
+    if (!lineHeight) return;  // nothing to draw
     int y = area.top();
     const int total = int(lines.size()) * lineHeight;
     if (alignment() & Qt::AlignVCenter) y += (area.height() - total) / 2;
@@ -259,11 +276,29 @@ void Label::paintEvent(QPaintEvent*)
     const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask);
     const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
     painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
-    for (const QString& line : lines) {
+    for (const auto& layout : layouts) {
+        const QTextLine shaped = layout->lineAt(0);
+        const qreal advance = shaped.horizontalAdvance();
         // What does not fit is cut at its end, never at its start.
-        const Qt::Alignment along = metrics.horizontalAdvance(line) > area.width() ? start : h;
-        painter.drawText(QRect(area.left(), y, area.width(), lineHeight),
-                         int(along | Qt::AlignAbsolute | Qt::AlignTop) | DirectionOf(*this), line);
+        const Qt::Alignment along = qRound(advance) > area.width() ? start : h;
+        const QRect box(area.left(), y, area.width(), lineHeight);
+        qreal offset = 0;
+        if (along & Qt::AlignRight)
+            offset = box.width() - advance;
+        else if (along & Qt::AlignHCenter)
+            offset = (box.width() - advance) / 2;
+        // Ink beyond a line that fits its box is drawn whole; a line that does not is cut.
+        const qreal natural = shaped.naturalTextWidth();
+        const qreal start = along & Qt::AlignRight     ? box.width() - natural
+                            : along & Qt::AlignHCenter ? (box.width() - natural) / 2
+                                                       : 0;
+        const bool cut = !QRectF(box).contains(QRectF(box.x() + start, box.y(), natural, shaped.height()));
+        if (cut) {
+            painter.save();
+            painter.setClipRect(box, Qt::IntersectClip);
+        }
+        shaped.draw(&painter, QPointF(box.x() + offset, box.y()));
+        if (cut) painter.restore();
         y += lineHeight;
     }
 }

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPainter>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -121,6 +122,8 @@ private slots:
     void hiddenCaptionIsPlacedWhenShown();
     void proseBreaksAfterTheLastWordThatFits_data();
     void proseBreaksAfterTheLastWordThatFits();
+    void captionDrawsAsQtDrawsTextInABox_data();
+    void captionDrawsAsQtDrawsTextInABox();
 
     void screenReaderTogglesAfterItsCall_data();
     void screenReaderTogglesAfterItsCall();
@@ -482,6 +485,67 @@ void TestForms::proseBreaksAfterTheLastWordThatFits()
     const int whole = label.fontMetrics().horizontalAdvance(text);
     for (int width = 1; width <= whole + 2; ++width)
         QCOMPARE(label.Lines(width), WordByWord(text, label.font(), width));
+}
+
+void TestForms::captionDrawsAsQtDrawsTextInABox_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("align");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("prose, centred") << QStringLiteral("عند كتابة عدد سالب فإنا نقوم أولاً بكتابة الأشارة ثم العدد وعليه فقد تتحول الأشارة عن يسار العدد أحياناً وهذا لا يؤثر على النتيجة فكل أشارة تظهر على يسار العدد تعني إن العدد سالب") << int(Qt::AlignHCenter | Qt::AlignTop) << true << QSize(313, 49);
+    QTest::newRow("steps, right") << QStringLiteral("الخطوة الأولى: 1 س = 98765.25-") << int(Qt::AlignRight | Qt::AlignTop) << true << QSize(240, 20);
+    QTest::newRow("number, left") << QStringLiteral("-1234.5") << int(Qt::AlignLeft | Qt::AlignTop) << false << QSize(80, 20);
+    QTest::newRow("wider than its box") << QStringLiteral("-123456789012345678") << int(Qt::AlignHCenter | Qt::AlignTop) << false << QSize(40, 20);
+    QTest::newRow("a name") << QStringLiteral("Orvenko") << int(Qt::AlignHCenter | Qt::AlignTop) << false << QSize(70, 18);
+    QTest::newRow("middle") << QStringLiteral("= س") << int(Qt::AlignHCenter | Qt::AlignVCenter) << false << QSize(50, 40);
+    QTest::newRow("paragraphs") << QStringLiteral("سطر\n\nثالث") << int(Qt::AlignRight | Qt::AlignBottom) << true << QSize(60, 60);
+    // clang-format on
+}
+
+// The lines of a caption, each drawn as QPainter draws a text in a box of one line.
+void TestForms::captionDrawsAsQtDrawsTextInABox()
+{
+    QFETCH(QString, text);
+    QFETCH(int, align);
+    QFETCH(bool, rightToLeft);
+    QFETCH(QSize, size);
+    Label label;
+    label.setFont(LayoutFont("MS Sans Serif", 8.25, false));  // the windows' own face
+    label.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    label.setAlignment(Qt::Alignment(align));
+    label.setText(text);
+    label.resize(size);
+    const QColor back = label.palette().color(QPalette::Window);
+    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(back);
+    label.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+
+    QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(back);
+    QPainter painter(&expected);
+    painter.setFont(FaceFor(label.font(), text));
+    painter.setPen(label.palette().color(QPalette::WindowText));
+    const QFontMetrics metrics(painter.font());
+    const QStringList lines = label.Lines(size.width());
+    const int height = metrics.lineSpacing();
+    int y = 0;
+    if (align & Qt::AlignVCenter) y = (size.height() - int(lines.size()) * height) / 2;
+    if (align & Qt::AlignBottom) y = size.height() - int(lines.size()) * height;
+    const Qt::Alignment h =
+        QStyle::visualAlignment(label.layoutDirection(), Qt::Alignment(align) & Qt::AlignHorizontal_Mask);
+    for (const QString& line : lines) {
+        const Qt::Alignment along =
+            metrics.horizontalAdvance(line) > size.width() ? (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) : h;
+        painter.drawText(QRect(0, y, size.width(), height),
+                         int(along | Qt::AlignAbsolute | Qt::AlignTop) |
+                             (rightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight),
+                         line);
+        y += height;
+    }
+    painter.end();
+    QCOMPARE(drawn, expected);
 }
 
 void TestForms::screenReaderTogglesAfterItsCall_data()
