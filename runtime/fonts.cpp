@@ -134,20 +134,14 @@ QFont FaceFor(const QFont& font, const QString& text)
         // Most captions are Arabic: the face draws them, and there is nothing to look up.
         const std::u32string letters = text.toStdU32String();
         if (std::any_of(letters.begin(), letters.end(),
-                        [](char32_t ch) { return QChar::script(ch) == QChar::Script_Arabic; }))
+                        [](char32_t ch) { return QChar::script(ch) == QChar::Script_Arabic; }) ||
+            std::all_of(letters.begin(), letters.end(), [](char32_t ch) { return QChar::isSpace(ch); }))
             return font;
         const FcCharSet* own = Coverage(family, false);
-        if (!own) return font;
-        bool any = false;
-        for (const char32_t ch : letters) {
-            if (QChar::isSpace(ch)) continue;
-            if (FcCharSetHasChar(own, ch)) return font;
-            any = true;
-        }
-        const FcCharSet* latin = any ? Coverage(QString::fromLatin1(c.latin), true) : nullptr;
-        if (!latin || !std::all_of(letters.begin(), letters.end(),
-                                   [latin](char32_t ch) { return QChar::isSpace(ch) || FcCharSetHasChar(latin, ch); }))
-            return font;
+        const FcCharSet* latin = Coverage(QString::fromLatin1(c.latin), true);
+        if (!own || !latin) return font;
+        for (const char32_t ch : letters)
+            if (!QChar::isSpace(ch) && (FcCharSetHasChar(own, ch) || !FcCharSetHasChar(latin, ch))) return font;
         QFont companion = font;
         companion.setFamily(QString::fromLatin1(c.latin));
         return companion;
