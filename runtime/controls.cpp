@@ -282,22 +282,20 @@ void Label::paintEvent(QPaintEvent*)
         // What does not fit is cut at its end, never at its start.
         const Qt::Alignment along = qRound(advance) > area.width() ? start : h;
         const QRect box(area.left(), y, area.width(), lineHeight);
-        qreal offset = 0;
-        if (along & Qt::AlignRight)
-            offset = box.width() - advance;
-        else if (along & Qt::AlignHCenter)
-            offset = (box.width() - advance) / 2;
-        // Ink beyond a line that fits its box is drawn whole; a line that does not is cut.
+        // Placed by its advance, as QPainter places a text in a box; its ink beyond the box is
+        // drawn whole where the line itself fits, and cut where it does not.
+        auto placed = [&](qreal width) {
+            return along & Qt::AlignRight     ? box.width() - width
+                   : along & Qt::AlignHCenter ? (box.width() - width) / 2
+                                              : 0;
+        };
         const qreal natural = shaped.naturalTextWidth();
-        const qreal start = along & Qt::AlignRight     ? box.width() - natural
-                            : along & Qt::AlignHCenter ? (box.width() - natural) / 2
-                                                       : 0;
-        const bool cut = !QRectF(box).contains(QRectF(box.x() + start, box.y(), natural, shaped.height()));
+        const bool cut = !QRectF(box).contains(QRectF(box.x() + placed(natural), box.y(), natural, shaped.height()));
         if (cut) {
             painter.save();
             painter.setClipRect(box, Qt::IntersectClip);
         }
-        shaped.draw(&painter, QPointF(box.x() + offset, box.y()));
+        shaped.draw(&painter, QPointF(box.x() + placed(advance), box.y()));
         if (cut) painter.restore();
         y += lineHeight;
     }
