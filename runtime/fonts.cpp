@@ -4,7 +4,9 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <vector>
 #include <fontconfig/fontconfig.h>
 
 namespace runtime {
@@ -150,3 +152,50 @@ QFont FaceFor(const QFont& font, const QString& text)
 }
 
 }  // namespace runtime
+
+// Qt 6.4 reads a face's rendering settings by asking fontconfig for the best match of a pattern
+// that names the face's own file; fontconfig scores every installed font for it, the largest
+// cost of loading a face at start-up. The file outranks every other property in that scoring,
+// so the winner is among the fonts of that file (and those that name none): matching among
+// them alone, in their order, gives the same font, the same scores and the same settings.
+extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult* result)
+{
+    config = FcConfigReference(config);
+    if (!config) {
+        *result = FcResultNoMatch;
+        return nullptr;
+    }
+    FcFontSet* sets[2];
+    int count = 0;
+    for (const FcSetName name : {FcSetSystem, FcSetApplication})
+        if (FcFontSet* set = FcConfigGetFonts(config, name)) sets[count++] = set;
+
+    FcChar8* file = nullptr;
+    FcChar8* second = nullptr;
+    std::vector<FcPattern*> candidates;
+    bool named = false;
+    if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetString(pattern, FC_FILE, 1, &second) != FcResultMatch) {
+        for (int s = 0; s < count; ++s)
+            for (int f = 0; f < sets[s]->nfont; ++f) {
+                FcPattern* font = sets[s]->fonts[f];
+                FcChar8* own = nullptr;
+                int k = 0;
+                bool same = false;
+                for (; !same && FcPatternGetString(font, FC_FILE, k, &own) == FcResultMatch; ++k)
+                    same = std::strcmp(reinterpret_cast<const char*>(own), reinterpret_cast<const char*>(file)) == 0;
+                named = named || same;
+                if (same || k == 0) candidates.push_back(font);
+            }
+    }
+    FcPattern* match = nullptr;
+    if (named) {
+        FcFontSet few{int(candidates.size()), int(candidates.size()), candidates.data()};
+        FcFontSet* only = &few;
+        match = FcFontSetMatch(config, &only, 1, pattern, result);
+    } else {
+        match = FcFontSetMatch(config, sets, count, pattern, result);
+    }
+    FcConfigDestroy(config);
+    return match;
+}

@@ -8,6 +8,8 @@
 #include <QRawFont>
 #include <QTest>
 #include <QTextLayout>
+#include <dlfcn.h>
+#include <fontconfig/fontconfig.h>
 
 namespace {
 
@@ -50,6 +52,7 @@ private slots:
     void textTheFaceLacksDrawsAlike_data();
     void textTheFaceLacksDrawsAlike();
     void headingFaceFitsASmallBox();
+    void faceSettingsMatchAsAmongEveryFont();
 };
 
 void TestFonts::requestedFontsDrawJoinedArabic_data()
@@ -183,6 +186,60 @@ void TestFonts::headingFaceFitsASmallBox()
     QVERIFY2(metrics.horizontalAdvance(heading) <= 57, qPrintable(QString::number(metrics.horizontalAdvance(heading))));
     QVERIFY(metrics.ascent() + ink.top() >= 0);
     QVERIFY2(metrics.ascent() + ink.bottom() < 17, qPrintable(QString::number(metrics.ascent() + ink.bottom())));
+}
+
+// A face's rendering settings come from the match among the fonts of its file; they must be those
+// of the match among every installed font, for each face, as Qt asks for them when it loads one.
+void TestFonts::faceSettingsMatchAsAmongEveryFont()
+{
+    // Qt's own calls reach the runtime's match, not fontconfig's.
+    QCOMPARE(dlsym(RTLD_DEFAULT, "FcFontMatch"), reinterpret_cast<void*>(&FcFontMatch));
+
+    FcFontSet* sets[2];
+    int count = 0;
+    for (const FcSetName name : {FcSetSystem, FcSetApplication})
+        if (FcFontSet* set = FcConfigGetFonts(nullptr, name)) sets[count++] = set;
+    QVERIFY(count > 0);
+    auto describe = [](FcPattern* p) {
+        FcChar8* text = p ? FcNameUnparse(p) : nullptr;
+        const QByteArray described = text ? QByteArray(reinterpret_cast<const char*>(text)) : "none";
+        free(text);
+        return described;
+    };
+    int faces = 0;
+    for (int s = 0; s < count; ++s)
+        for (int f = 0; f < sets[s]->nfont; ++f) {
+            FcPattern* face = sets[s]->fonts[f];
+            FcChar8* family = nullptr;
+            FcChar8* file = nullptr;
+            int index = 0;
+            if (FcPatternGetString(face, FC_FAMILY, 0, &family) != FcResultMatch ||
+                FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch)
+                continue;
+            FcPatternGetInteger(face, FC_INDEX, 0, &index);
+            FcPattern* asked = FcPatternCreate();
+            FcPatternAddString(asked, FC_FAMILY, family);
+            FcPatternAddString(asked, FC_FILE, file);
+            FcPatternAddInteger(asked, FC_INDEX, index);
+            FcPatternAddDouble(asked, FC_PIXEL_SIZE, 15);
+            FcConfigSubstitute(nullptr, asked, FcMatchPattern);
+            FcDefaultSubstitute(asked);
+            FcResult fromFile = FcResultNoMatch;
+            FcResult fromEvery = FcResultNoMatch;
+            FcPattern* matched = FcFontMatch(nullptr, asked, &fromFile);
+            FcPattern* expected = FcFontSetMatch(nullptr, sets, count, asked, &fromEvery);
+            const bool same = fromFile == fromEvery && matched && expected && FcPatternEqual(matched, expected);
+            const QByteArray got = describe(matched);
+            const QByteArray want = describe(expected);
+            if (matched) FcPatternDestroy(matched);
+            if (expected) FcPatternDestroy(expected);
+            FcPatternDestroy(asked);
+            QVERIFY2(same, qPrintable(QStringLiteral("%1\nmatched: %2\nexpected: %3")
+                                          .arg(QString::fromUtf8(reinterpret_cast<const char*>(file)),
+                                               QString::fromUtf8(got), QString::fromUtf8(want))));
+            ++faces;
+        }
+    QVERIFY(faces > 0);
 }
 
 QTEST_MAIN(TestFonts)
