@@ -4,13 +4,13 @@
 //
 //     bench_input [--runs N]        (QT_QPA_PLATFORM=offscreen unless a display is wanted)
 
-#include "converter/form1.h"
+#include "converter/window.h"
 #include "runtime/controls.h"
 #include "runtime/form.h"
 #include "runtime/numerictext.h"
 #include "runtime/program.h"
-#include "solver/form1.h"
-#include "square/form1.h"
+#include "solver/window.h"
+#include "square/window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -101,7 +101,7 @@ void Typing(const char* program, runtime::Form* window, runtime::TextBox* box)
         // Written by the program, so that the longer lengths need no higher limit.
         const QString text = Repeated(kProse, length);
         Row(qPrintable(QStringLiteral("type a character into a box of %1 characters").arg(length)),
-            Time([&] { box->SetText(text); }, [&] { Key(box, Qt::Key_unknown, {}, QStringLiteral("5")); }));
+            Time([&] { box->Write(text); }, [&] { Key(box, Qt::Key_unknown, {}, QStringLiteral("5")); }));
     }
     Fill(box, full);
     Row("type a character into the full box", Time(none, [&] { Key(box, Qt::Key_unknown, {}, QStringLiteral("5")); }));
@@ -122,7 +122,7 @@ void Typing(const char* program, runtime::Form* window, runtime::TextBox* box)
                                                             std::max(1, runs / 5)));
     const QString written = Repeated(QStringLiteral("1234567890"), 4 << 20);
     Row("the program writes 4 M characters (never cut)",
-        Time([&] { box->clear(); }, [&] { box->SetText(written); }, std::max(1, runs / 5)));
+        Time([&] { box->clear(); }, [&] { box->Write(written); }, std::max(1, runs / 5)));
     if (box->text().size() != written.size()) std::printf("  (the written text was cut!)\n");
     box->clear();
     window->hide();

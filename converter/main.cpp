@@ -1,4 +1,4 @@
-#include "converter/form1.h"
+#include "converter/window.h"
 
 #include "runtime/program.h"
 

@@ -28,7 +28,7 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
     });
 }
 
-void TextBox::SetText(const QString& text)
+void TextBox::Write(const QString& text)
 {
     // QLineEdit cuts even setText at its maximum length: the limit first makes room for the
     // text, and afterwards stays no higher than the text needs.
@@ -87,7 +87,7 @@ void Label::SetBox(const QRect& box)
     Fit();
 }
 
-void Label::setText(const QString& text)
+void Label::SetCaption(const QString& text)
 {
     QLabel::setText(text);
     Fit();

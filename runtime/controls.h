@@ -17,7 +17,7 @@
 namespace runtime {
 
 // What the user types or pastes is cut at kTypedLimit characters, as Qt cuts it, so that no
-// box grows past what a line can lay out at once. What the program writes through SetText is
+// box grows past what a line can lay out at once. What the program writes through Write is
 // kept whole, however long: the handlers write only through it.
 class TextBox : public QLineEdit {
     Q_OBJECT
@@ -28,7 +28,8 @@ public:
     static constexpr int kTypedLimit = 4096;
 
     explicit TextBox(QWidget* parent = nullptr);
-    void SetText(const QString& text);
+    // Writes the text whole, past the typed limit; QLineEdit::setText would cut it there.
+    void Write(const QString& text);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -50,8 +51,7 @@ public:
     // The box of the layout, in the parent's pixels.
     void SetBox(const QRect& box);
     QRect Box() const { return box_; }
-    void setText(const QString& text);
-    void clear() { setText(QString()); }
+    void SetCaption(const QString& text);
     // Places the caption again, after its box, its font or the controls around it changed.
     void Fit();
     int heightForWidth(int width) const override;

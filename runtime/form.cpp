@@ -147,14 +147,14 @@ QWidget* Form::Create(const Control& c)
     switch (c.kind) {
     case Kind::Label: {
         auto* label = new Label(this);
-        label->setText(caption);
+        label->SetCaption(caption);
         label->setAlignment(Horizontal(c.align) | Qt::AlignTop);
         widget = label;
         break;
     }
     case Kind::TextBox: {
         auto* box = new TextBox(this);
-        box->SetText(caption);
+        box->Write(caption);
         box->setAlignment(Horizontal(c.align) | Qt::AlignVCenter);
         box->setReadOnly(c.locked);
         widget = box;

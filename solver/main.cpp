@@ -1,4 +1,4 @@
-#include "solver/form1.h"
+#include "solver/window.h"
 
 #include "runtime/program.h"
 

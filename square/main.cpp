@@ -1,5 +1,5 @@
 #include "runtime/program.h"
-#include "square/form1.h"
+#include "square/window.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 // keys.
 
 #include "converter/catalogue.h"
-#include "converter/form1.h"
+#include "converter/window.h"
 #include "runtime/numerictext.h"
 #include "support/hostile.h"
 #include "support/openwindow.h"
@@ -519,7 +519,7 @@ void TestWindow::convertWritesWhatTheProcedureGives()
     w->Text("Text4").setText(source);
     w->Text("Text5").setText(target);
     w->Text("Text3").setText(QStringLiteral("99.5"));
-    w->Label("Label1").setText(QStringLiteral("قبل"));
+    w->Label("Label1").SetCaption(QStringLiteral("قبل"));
     uitest::Retype(&w->Text("Text1"), amount);
     uitest::Retype(&w->Text("Text2"), divisor);
     QCOMPARE(w->Text("Text1").text(), amount);

@@ -10,12 +10,12 @@
 // before the windows are written, so that a check can know where a caption stands after a press.
 // Messages a press raises are recorded, not shown.
 
-#include "converter/form1.h"
+#include "converter/window.h"
 #include "runtime/controls.h"
 #include "runtime/program.h"
-#include "solver/form1.h"
-#include "solver/form2.h"
-#include "square/form1.h"
+#include "solver/window.h"
+#include "solver/helpwindow.h"
+#include "square/window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -126,7 +126,7 @@ int main(int argc, char* argv[])
         if (equals >= 0) {
             const QString text = step.mid(equals + 1);
             if (auto* label = qobject_cast<runtime::Label*>(control))
-                label->setText(text);
+                label->SetCaption(text);
             else if (auto* box = qobject_cast<QLineEdit*>(control))
                 box->setText(text);
             else

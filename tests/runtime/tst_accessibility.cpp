@@ -108,7 +108,7 @@ void TestAccessibility::labelsReadAsOneTextWhileShown()
     QCOMPARE(line->textInterface()->text(0, line->textInterface()->characterCount()), QStringLiteral("السطر: 3 س"));
     QCOMPARE(line->parent(), window);
     QCOMPARE(window->indexOfChild(line), before);
-    form->Get<Label>("Label3").setText(QStringLiteral("-4"));
+    form->Get<Label>("Label3").SetCaption(QStringLiteral("-4"));
     QCOMPARE(line->text(QAccessible::Name), QStringLiteral("السطر: -4 س"));
     form->Get("Label3").hide();
     form->Get("Label4").hide();

@@ -231,7 +231,7 @@ void TestForms::settingsOfControls()
 
     // A text box keeps a long text the program writes whole.
     const QString longText = QString(40000, u'٣');
-    text1.SetText(longText);
+    text1.Write(longText);
     QCOMPARE(text1.text(), longText);
 }
 
@@ -422,7 +422,7 @@ void TestForms::captionKeepsItsStart()
     QFETCH(bool, whole);
     auto& label = form->Get<Label>("Label1");
     const QRect box = label.geometry();
-    label.setText(text);
+    label.SetCaption(text);
     const int advance = label.fontMetrics().horizontalAdvance(text);
     QCOMPARE(label.geometry().left(), box.left());
     QCOMPARE(label.geometry().top(), box.top());
@@ -443,7 +443,7 @@ void TestForms::captionKeepsItsStart()
             }
     QVERIFY2(firstInk >= 0 && firstInk <= 3, qPrintable(QString::number(firstInk)));
     QVERIFY(rows.size() <= label.fontMetrics().height());
-    label.setText(QStringLiteral("تحويل إلــى"));
+    label.SetCaption(QStringLiteral("تحويل إلــى"));
     QCOMPARE(label.geometry(), box);
 }
 
@@ -481,7 +481,7 @@ void TestForms::proseBreaksAfterTheLastWordThatFits()
     Label label;
     label.setFont(LayoutFont("Arial", 12, true));
     label.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    label.setText(text);
+    label.SetCaption(text);
     const int whole = label.fontMetrics().horizontalAdvance(text);
     for (int width = 1; width <= whole + 2; ++width)
         QCOMPARE(label.Lines(width), WordByWord(text, label.font(), width));
@@ -515,7 +515,7 @@ void TestForms::captionDrawsAsQtDrawsTextInABox()
     label.setFont(LayoutFont("MS Sans Serif", 8.25, false));  // the windows' own face
     label.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     label.setAlignment(Qt::Alignment(align));
-    label.setText(text);
+    label.SetCaption(text);
     label.resize(size);
     const QColor back = label.palette().color(QPalette::Window);
     QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
@@ -647,9 +647,9 @@ void TestForms::failureInHandlerIsReportedAndWindowGoesOn()
     uitest::MessageRecorder messages;
     auto& label = form->Get<Label>("Label1");
     form->OnClick("Command2", [&] {
-        label.setText("written before");
+        label.SetCaption("written before");
         Divide(1, 0);
-        label.setText("never written");
+        label.SetCaption("never written");
     });
     form->OnClick("Command1", [&] { form->log << "Command1"; });
     uitest::Click(&form->Get<CommandButton>("Command2"));

@@ -148,7 +148,7 @@ void TestTextBox::programWriteIsWhole()
     QFETCH(int, length);
     auto& target = Box(qPrintable(box));
     const QString written = Numbered(length);
-    target.SetText(written);
+    target.Write(written);
     QCOMPARE(target.text().size(), written.size());
     QCOMPARE(target.text(), written);
 
@@ -161,22 +161,22 @@ void TestTextBox::programWriteIsWhole()
 
     // A second write, longer still, is whole too.
     const QString longer = written + Numbered(kLimit);
-    target.SetText(longer);
+    target.Write(longer);
     QCOMPARE(target.text(), longer);
 }
 
 void TestTextBox::limitComesBackAfterAShortWrite()
 {
     auto& box = Box("Text1");
-    box.SetText(Numbered(200'000));
-    box.SetText(QStringLiteral("5"));
+    box.Write(Numbered(200'000));
+    box.Write(QStringLiteral("5"));
     QCOMPARE(box.text(), QStringLiteral("5"));
     const QString big = Numbered(1 << 20);
     QCOMPARE(hostile::Paste(&box, big), QStringLiteral("5") + big.left(kLimit - 1));
     QCOMPARE(box.text(), QStringLiteral("5") + big.left(kLimit - 1));
 
     // A long written text, cleared by the program, leaves no more room than the typed limit.
-    box.SetText(Numbered(kLimit + 10));
+    box.Write(Numbered(kLimit + 10));
     box.clear();
     QCoreApplication::processEvents();
     QCOMPARE(hostile::Paste(&box, big), big.left(kLimit));
@@ -186,7 +186,7 @@ void TestTextBox::userShorteningALongWrittenTextLowersTheLimit()
 {
     auto& box = Box("Text1");
     const QString written = Numbered(kLimit + 100);
-    box.SetText(written);
+    box.Write(written);
     QTest::mouseClick(&box, Qt::LeftButton);
 
     // A deletion in the middle leaves the cursor where it was, and the box one character

@@ -1,8 +1,8 @@
 // Skelvi's two windows driven as a user drives them: what each press writes where, the help
 // window and back, the keyboard and ending the program.
 
-#include "solver/form1.h"
-#include "solver/form2.h"
+#include "solver/window.h"
+#include "solver/helpwindow.h"
 #include "nosinglesolution.h"
 
 #include "runtime/controls.h"

@@ -4,7 +4,7 @@
 // button, "Text3=10" clicks into that box and types 10 in place of what it holds.
 
 #include "runtime/controls.h"
-#include "square/form1.h"
+#include "square/window.h"
 #include "support/uitest.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
-#include "solver/form2.h"
+#include "solver/helpwindow.h"
 
-#include "solver/form1.h"
+#include "solver/window.h"
 
 namespace solver {
 

@@ -1,6 +1,6 @@
-#include "solver/form1.h"
+#include "solver/window.h"
 
-#include "solver/form2.h"
+#include "solver/helpwindow.h"
 #include "solver/solving.h"
 #include "solver/stepdisplay.h"
 
@@ -139,16 +139,16 @@ void Form1::Command1_Click()
                                     Get<runtime::TextBox>("Text5").text(), Get<runtime::TextBox>("Text7").text());
 
     // A work box the press did not get to keeps what it held.
-    if (!solution.aMinusC.isEmpty()) Get<runtime::TextBox>("Text3").SetText(solution.aMinusC);
-    if (!solution.dMinusB.isEmpty()) Get<runtime::TextBox>("Text8").SetText(solution.dMinusB);
+    if (!solution.aMinusC.isEmpty()) Get<runtime::TextBox>("Text3").Write(solution.aMinusC);
+    if (!solution.dMinusB.isEmpty()) Get<runtime::TextBox>("Text8").Write(solution.dMinusB);
     auto& result = Get<runtime::TextBox>("Text9");
-    result.SetText(solution.x);
+    result.Write(solution.x);
     // A result wider than its box shows its sign and leading digits.
     result.setCursorPosition(0);
-    Get<runtime::Label>("Label8").setText(solution.coefficient);
-    Get<runtime::Label>("Label11").setText(solution.constant);
-    Get<runtime::Label>("Label14").setText(solution.numerator);
-    Get<runtime::Label>("Label15").setText(solution.denominator);
+    Get<runtime::Label>("Label8").SetCaption(solution.coefficient);
+    Get<runtime::Label>("Label11").SetCaption(solution.constant);
+    Get<runtime::Label>("Label14").SetCaption(solution.numerator);
+    Get<runtime::Label>("Label15").SetCaption(solution.denominator);
 
     for (const char* name : kStepDisplay) Get(name).setVisible(solution.steps != Solution::Steps::Hidden);
     if (solution.steps == Solution::Steps::FirstRowOnly)

@@ -1,4 +1,4 @@
-#include "converter/form1.h"
+#include "converter/window.h"
 
 #include "converter/conversion.h"
 
@@ -161,7 +161,7 @@ void Form1::SwitchCategory(const char* option)
     Get<runtime::TextBox>("Text3").clear();
     // No unit is named "0": every list is left with nothing chosen.
     for (const char* list : kLists) Get<runtime::ListBox>(list).SetText(runtime::IntegerToText(0));
-    Get<runtime::Label>("Label1").clear();
+    Get<runtime::Label>("Label1").SetCaption(QString());
 }
 
 void Form1::List1_Click() { ChooseUnit("List1", "Text4"); }
@@ -175,7 +175,7 @@ void Form1::List8_Click() { ChooseUnit("List8", "Text5"); }
 
 void Form1::ChooseUnit(const char* list, const char* field)
 {
-    Get<runtime::TextBox>(field).SetText(Get<runtime::ListBox>(list).Text());
+    Get<runtime::TextBox>(field).Write(Get<runtime::ListBox>(list).Text());
 }
 
 void Form1::Command1_Click()
@@ -183,8 +183,8 @@ void Form1::Command1_Click()
     const Conversion conversion = Convert(Get<runtime::TextBox>("Text1").text(), Get<runtime::TextBox>("Text2").text(),
                                           Get<runtime::TextBox>("Text4").text(), Get<runtime::TextBox>("Text5").text());
     if (conversion.outcome == Conversion::Outcome::StoppedBeforeOutput) return;
-    Get<runtime::TextBox>("Text3").SetText(conversion.result);
-    if (conversion.outcome == Conversion::Outcome::Complete) Get<runtime::Label>("Label1").setText(conversion.caption);
+    Get<runtime::TextBox>("Text3").Write(conversion.result);
+    if (conversion.outcome == Conversion::Outcome::Complete) Get<runtime::Label>("Label1").SetCaption(conversion.caption);
 }
 
 void Form1::Command3_Click() { runtime::EndProgram(); }

@@ -1,4 +1,4 @@
-#include "square/form1.h"
+#include "square/window.h"
 
 #include "runtime/controls.h"
 #include "runtime/program.h"
@@ -219,7 +219,7 @@ void Form1::Command1_Click()
     for (const QuantityBoxes& boxes : kQuantityBoxes)
         inputs[size_t(boxes.quantity)] = Get<runtime::TextBox>(boxes.input).text();
     if (const auto answer = AnswerText(TickedRequired(), TickedGivens(), inputs))
-        Get<runtime::TextBox>("Text5").SetText(*answer);
+        Get<runtime::TextBox>("Text5").Write(*answer);
 }
 
 }  // namespace square
