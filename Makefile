@@ -1,8 +1,9 @@
 # A thin front over the CMake presets and the package script; CMake is the build.
-APP ?= varnok
+# The programs' names, from their one list; the first starts by default.
+PROGRAMS := $(shell sed -n 's/^\([a-z][a-z0-9-]*\)[[:space:]].*/\1/p' programs.list)
+APP ?= $(firstword $(PROGRAMS))
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PROGRAMS := varnok skelvi brunthe
 
 .PHONY: all deps build run package test test-default test-sanitize fuzz fuzz-smoke bench screenshots clean
 

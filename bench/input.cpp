@@ -4,13 +4,11 @@
 //
 //     bench_input [--runs N]        (QT_QPA_PLATFORM=offscreen unless a display is wanted)
 
-#include "converter/window.h"
+#include "programwindows.h"
 #include "runtime/controls.h"
 #include "runtime/form.h"
 #include "runtime/numerictext.h"
 #include "runtime/program.h"
-#include "solver/window.h"
-#include "square/window.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -77,6 +75,16 @@ void Fill(runtime::TextBox* box, const QString& text)
 }
 
 void Row(const char* what, const Figures& f) { std::printf("  %-52s %9.2f ms  %9.2f ms\n", what, f.median, f.worst); }
+
+// The box the user types into first: the first one that takes typing in the window's tab order.
+runtime::TextBox* FirstTypedBox(runtime::Form* window)
+{
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if (auto* box = qobject_cast<runtime::TextBox*>(w); box && !box->isReadOnly() && box->isEnabled() &&
+                                                              box->isVisibleTo(window) && box->window() == window)
+            return box;
+    return nullptr;
+}
 
 void Typing(const char* program, runtime::Form* window, runtime::TextBox* box)
 {
@@ -195,18 +203,13 @@ int main(int argc, char* argv[])
     const auto at = args.indexOf(QStringLiteral("--runs"));
     if (at > 0 && at + 1 < args.size()) runs = std::max(1, args[at + 1].toInt());
 
-    runtime::StartProgram({QStringLiteral("bench"), QString()});
-    {
-        converter::Form1 form;
-        Typing("Varnok", &form, &form.Get<runtime::TextBox>("Text1"));
-    }
-    {
-        solver::Form1 form;
-        Typing("Skelvi", &form, &form.Get<runtime::TextBox>("Text1"));
-    }
-    {
-        square::Form1 form;
-        Typing("Brunthe", &form, &form.Get<runtime::TextBox>("Text5"));
+    for (const programs::ProgramWindows& program : programs::kWindows) {
+        runtime::StartProgram({QString::fromUtf8(program.program.title), QString()});
+        auto windows = program.build();
+        runtime::Form* start = windows.front().get();
+        if (runtime::TextBox* box = FirstTypedBox(start))
+            Typing(program.program.title, start, box);
+        while (!windows.empty()) windows.pop_back();
     }
     Numbers();
     return 0;

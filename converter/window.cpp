@@ -189,4 +189,11 @@ void Form1::Command1_Click()
 
 void Form1::Command3_Click() { runtime::EndProgram(); }
 
+std::vector<std::unique_ptr<runtime::Form>> Windows()
+{
+    std::vector<std::unique_ptr<runtime::Form>> windows;
+    windows.push_back(std::make_unique<Form1>());
+    return windows;
+}
+
 }  // namespace converter

@@ -7,6 +7,9 @@
 
 #include "runtime/form.h"
 
+#include <memory>
+#include <vector>
+
 namespace converter {
 
 // Each category's controls: the option button that chooses it and its pair of lists.
@@ -51,5 +54,9 @@ private:
     void SwitchCategory(const char* option);
     void ChooseUnit(const char* list, const char* field);
 };
+
+// Every window of the program, its start window first, built and not shown, for the tools that
+// look at all of them.
+std::vector<std::unique_ptr<runtime::Form>> Windows();
 
 }  // namespace converter

@@ -1,6 +1,6 @@
 // Writes every icon at every size into a hicolor tree, or with --window the 16 and 32 px
 // window icons beside each program's sources:
-//   drawicons OUTDIR                 OUTDIR/hicolor/NxN/apps/org.arabiccalc.ID.png, scalable/...svg
+//   drawicons OUTDIR                 OUTDIR/hicolor/NxN/apps/DESKTOP_ID.png, scalable/...svg
 //   drawicons --window SOURCE_TREE
 
 #include "desktop/icons.h"
@@ -11,15 +11,6 @@
 #include <cstdio>
 
 namespace {
-
-const char* const kFolders[][2] = {{"varnok", "converter"}, {"skelvi", "solver"}, {"brunthe", "square"}};
-
-QString SourceFolder(const QString& program)
-{
-    for (const auto& pair : kFolders)
-        if (program == QLatin1String(pair[0])) return QString::fromLatin1(pair[1]);
-    return {};
-}
 
 bool Write(const QString& path, const QByteArray& data)
 {
@@ -48,14 +39,14 @@ int main(int argc, char* argv[])
     bool ok = true;
     if (args.size() == 2 && args[0] == QLatin1String("--window")) {
         for (const icons::Icon& icon : icons::All())
-            for (int size : {16, 32})
+            for (int size : icons::kWindowSizes)
                 ok = Save(icons::Draw(icon, size), QStringLiteral("%1/%2/icons/%3-%4.png")
-                                                       .arg(args[1], SourceFolder(icon.program), icon.program)
+                                                       .arg(args[1], icon.folder, icon.program)
                                                        .arg(size)) &&
                      ok;
     } else if (args.size() == 1) {
         for (const icons::Icon& icon : icons::All()) {
-            const QString id = QStringLiteral("org.arabiccalc.") + icon.program;
+            const QString& id = icon.desktopId;
             for (int size : icons::kSizes)
                 ok = Save(icons::Draw(icon, size),
                           QStringLiteral("%1/hicolor/%2x%2/apps/%3.png").arg(args[0]).arg(size).arg(id)) &&

@@ -1,10 +1,13 @@
 #include "desktop/icons.h"
 
+#include "programs.h"
+
 #include <QBuffer>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgGenerator>
+#include <cstring>
 
 namespace icons {
 
@@ -30,6 +33,8 @@ void Sheet(QPainter& p, int size)
     p.setBrush(PaletteColour(Silver));
     p.drawRect(inset + border, border, size - 2 * inset - 2 * border, size - 2 * border);
 }
+
+void Blank(QPainter& p, int size, bool) { Sheet(p, size); }
 
 // A balance over a yellow ruler.
 void Converter(QPainter& p, int size, bool)
@@ -178,11 +183,23 @@ const QList<QRgb>& Palette()
 
 const std::vector<Icon>& All()
 {
-    static const std::vector<Icon> all = {
-        {QStringLiteral("varnok"), Converter},
-        {QStringLiteral("skelvi"), Solver},
-        {QStringLiteral("brunthe"), Square},
+    struct Drawing {
+        const char* program;
+        void (*draw)(QPainter& painter, int size, bool smooth);
     };
+    static constexpr Drawing kDrawings[] = {{"varnok", Converter}, {"skelvi", Solver}, {"brunthe", Square}};
+    static const std::vector<Icon> all = [] {
+        std::vector<Icon> icons;
+        for (const programs::Program& program : programs::kAll) {
+            // A program whose picture is not drawn yet shows the bare sheet.
+            void (*draw)(QPainter&, int, bool) = Blank;
+            for (const Drawing& drawing : kDrawings)
+                if (std::strcmp(drawing.program, program.name) == 0) draw = drawing.draw;
+            icons.push_back({QString::fromUtf8(program.name), QString::fromUtf8(program.folder),
+                             QString::fromUtf8(program.desktopId), draw});
+        }
+        return icons;
+    }();
     return all;
 }
 

@@ -11,15 +11,19 @@
 namespace icons {
 
 struct Icon {
-    QString program;  // varnok, skelvi, brunthe
+    QString program;  // the executable's name
+    QString folder;   // its sources', where its window icons are committed
+    QString desktopId;
     void (*draw)(class QPainter& painter, int size, bool smooth);
 };
 
+// One icon a program, in the order of the list of programs.
 const std::vector<Icon>& All();
 
-// The sizes a desktop asks for; 16 and 32 are the window icons, drawn pixel by pixel in the
-// 16 colours and nothing else.
-inline constexpr int kSizes[] = {16, 24, 32, 48, 64, 128, 256};
+// The sizes a desktop asks for, set by the build, which installs them.
+inline constexpr int kSizes[] = {CALC_ICON_SIZES};
+// The window icons, drawn pixel by pixel in the 16 colours and nothing else.
+inline constexpr int kWindowSizes[] = {16, 32};
 
 QImage Draw(const Icon& icon, int size);
 QByteArray DrawSvg(const Icon& icon);

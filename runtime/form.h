@@ -47,6 +47,9 @@ enum class Align { Default, Left, Right, Centre };
 enum class Reading { Inherit, RightToLeft, LeftToRight };
 
 // One row of a layout table. A window's table lists its controls topmost first.
+// The light orange the layouts give the backgrounds of notes and results.
+inline const QColor kLightOrange{255, 224, 192};
+
 struct Control {
     const char* name = "";
     Kind kind = Kind::Label;

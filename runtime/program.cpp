@@ -45,6 +45,9 @@ QPointer<QWidget> raiser;
 constexpr int kTitleBarRoom = 120;
 constexpr int kNarrowestBox = 240;
 
+// The report of a failure that is not the runtime's own.
+const QString kUnexpectedFailure = QStringLiteral("حدث خطأ غير متوقع");
+
 void ShowMessageBox(const QString& text)
 {
     QWidget* owner = raiser && raiser->isVisible() ? raiser.data() : QApplication::activeWindow();
@@ -136,9 +139,9 @@ void RunHandler(const std::function<void()>& handler) noexcept
         report = failure.message();
     } catch (const std::exception& error) {
         qWarning("handler failed: %s", error.what());
-        report = QStringLiteral("حدث خطأ غير متوقع");
+        report = kUnexpectedFailure;
     } catch (...) {
-        report = QStringLiteral("حدث خطأ غير متوقع");
+        report = kUnexpectedFailure;
     }
     try {
         ShowMessage(report);

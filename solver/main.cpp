@@ -1,5 +1,6 @@
 #include "solver/window.h"
 
+#include "programs.h"
 #include "runtime/program.h"
 
 #include <QApplication>
@@ -7,7 +8,8 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    runtime::StartProgram({QStringLiteral("Skelvi"), QStringLiteral("org.arabiccalc.skelvi")});
+    const programs::Program& program = programs::kAll[CALC_PROGRAM_INDEX];
+    runtime::StartProgram({QString::fromUtf8(program.title), QString::fromUtf8(program.desktopId)});
     solver::Form1 form;
     form.Show();
     return app.exec();

@@ -19,7 +19,6 @@ using runtime::Kind;
 using runtime::Reading;
 
 const QColor kLightGreen(192, 255, 192);
-const QColor kLightOrange(255, 224, 192);
 
 constexpr runtime::FontSpec kArial9b{"Arial", 9.75, true};
 constexpr runtime::FontSpec kArial11b{"Arial", 11.25, true};
@@ -90,7 +89,7 @@ const Control kControls[] = {
     {.name = "Command4", .kind = Kind::CommandButton, .box = {2520, 3840, 975, 375}, .caption = "من جديد",
      .reading = LTR, .tab = 5},
     {.name = "Label7", .kind = Kind::Label, .box = {360, 3960, 1215, 255}, .caption = "Orvenko",
-     .align = Align::Centre, .reading = LTR, .back = kLightOrange},
+     .align = Align::Centre, .reading = LTR, .back = runtime::kLightOrange},
 };
 // clang-format on
 
@@ -172,6 +171,16 @@ void Form1::Command4_Click()
 {
     for (const char* name : {"Text1", "Text4", "Text5", "Text7", "Text9"}) Get<runtime::TextBox>(name).clear();
     for (const char* name : kStepDisplay) Get(name).setVisible(false);
+}
+
+std::vector<std::unique_ptr<runtime::Form>> Windows()
+{
+    std::vector<std::unique_ptr<runtime::Form>> windows;
+    auto solver = std::make_unique<Form1>();
+    auto help = std::make_unique<Form2>(*solver);
+    windows.push_back(std::move(solver));
+    windows.push_back(std::move(help));
+    return windows;
 }
 
 }  // namespace solver

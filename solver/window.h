@@ -6,6 +6,7 @@
 #include "runtime/form.h"
 
 #include <memory>
+#include <vector>
 
 namespace solver {
 
@@ -27,5 +28,9 @@ private:
 
     std::unique_ptr<Form2> help_;
 };
+
+// Every window of the program, its start window first, built and not shown, for the tools that
+// look at all of them.
+std::vector<std::unique_ptr<runtime::Form>> Windows();
 
 }  // namespace solver

@@ -1,3 +1,4 @@
+#include "programs.h"
 #include "runtime/program.h"
 #include "square/window.h"
 
@@ -6,7 +7,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    runtime::StartProgram({QStringLiteral("Brunthe"), QStringLiteral("org.arabiccalc.brunthe")});
+    const programs::Program& program = programs::kAll[CALC_PROGRAM_INDEX];
+    runtime::StartProgram({QString::fromUtf8(program.title), QString::fromUtf8(program.desktopId)});
     square::Form1 form;
     form.Show();
     return app.exec();

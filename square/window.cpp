@@ -14,7 +14,6 @@ using runtime::Align;
 using runtime::Kind;
 using runtime::Reading;
 
-const QColor kLightOrange(255, 224, 192);
 const QColor kLightGreen(128, 255, 128);
 const QColor kPink(255, 192, 255);
 
@@ -63,22 +62,22 @@ const runtime::Control kControls[] = {
      .tab = 1, .visible = false, .accessibleName = "المساحة المعطاة"},
     {.name = "Label8", .kind = Kind::Label, .in = "Frame1", .box = {3240, 3240, 2895, 375},
      .caption = "مساحة المربع = (محيط المربع÷4)في نفسه", .align = Align::Centre, .reading = kControlReading,
-     .tab = 20, .back = kLightOrange, .visible = false},
+     .tab = 20, .back = runtime::kLightOrange, .visible = false},
     {.name = "Label7", .kind = Kind::Label, .in = "Frame1", .box = {3240, 3240, 2655, 375},
      .caption = "مساحة المربع = الضلع في نفسه", .align = Align::Centre, .reading = kControlReading, .tab = 19,
-     .back = kLightOrange, .visible = false},
+     .back = runtime::kLightOrange, .visible = false},
     {.name = "Label6", .kind = Kind::Label, .in = "Frame1", .box = {3240, 3240, 2655, 375},
      .caption = "محيط المربع = جذر المساحة × 4", .align = Align::Centre, .reading = kControlReading, .tab = 18,
-     .back = kLightOrange, .visible = false},
+     .back = runtime::kLightOrange, .visible = false},
     {.name = "Label5", .kind = Kind::Label, .in = "Frame1", .box = {3240, 3240, 2655, 375},
      .caption = "محيط المربع = 4×طول الضلع", .align = Align::Centre, .reading = kControlReading, .tab = 17,
-     .back = kLightOrange, .visible = false},
+     .back = runtime::kLightOrange, .visible = false},
     {.name = "Label4", .kind = Kind::Label, .in = "Frame1", .box = {3240, 3240, 2655, 375},
      .caption = "طول ضلع المربع =محيط المربع÷4", .align = Align::Centre, .reading = kControlReading, .tab = 16,
-     .back = kLightOrange, .visible = false},
+     .back = runtime::kLightOrange, .visible = false},
     {.name = "Label3", .kind = Kind::Label, .in = "Frame1", .box = {3360, 3240, 2655, 375},
      .caption = "طول المربع=جذر المساحة", .align = Align::Centre, .reading = kControlReading, .tab = 15,
-     .back = kLightOrange, .visible = false},
+     .back = runtime::kLightOrange, .visible = false},
     {.name = "Shape1", .kind = Kind::Shape, .in = "Frame1", .box = {3600, 720, 2655, 1815}},
     {.name = "Label1", .kind = Kind::Label, .in = "Frame1", .box = {4200, 360, 1335, 375}, .caption = "المعطيات",
      .align = Align::Centre, .reading = kControlReading, .tab = 11},
@@ -220,6 +219,13 @@ void Form1::Command1_Click()
         inputs[size_t(boxes.quantity)] = Get<runtime::TextBox>(boxes.input).text();
     if (const auto answer = AnswerText(TickedRequired(), TickedGivens(), inputs))
         Get<runtime::TextBox>("Text5").Write(*answer);
+}
+
+std::vector<std::unique_ptr<runtime::Form>> Windows()
+{
+    std::vector<std::unique_ptr<runtime::Form>> windows;
+    windows.push_back(std::make_unique<Form1>());
+    return windows;
 }
 
 }  // namespace square

@@ -7,6 +7,9 @@
 
 #include "runtime/form.h"
 
+#include <memory>
+#include <vector>
+
 namespace square {
 
 class Form1 : public runtime::Form {
@@ -24,5 +27,9 @@ private:
     PerQuantity<bool> TickedGivens() const;
     PerQuantity<bool> TickedRequired() const;
 };
+
+// Every window of the program, its start window first, built and not shown, for the tools that
+// look at all of them.
+std::vector<std::unique_ptr<runtime::Form>> Windows();
 
 }  // namespace square

@@ -1,8 +1,9 @@
 // Builds every window of the three programs offscreen, from the same tables and runtime as the
 // programs, and writes what the checks of the real windows need to know of them as JSON: each
 // window's caption and client rect, and each named control's place in window pixels, text,
-// font, colours and visibility. The checks outside the programs read this instead of keeping
-// their own copy of the layouts.
+// font, colours and visibility, and under "programs" each program's folder, desktop id and title.
+// The checks outside the programs read this instead of keeping their own copy of the layouts or
+// of the list of programs.
 //
 //   layoutdump [program.window.control=text | program.window.control! ...]
 //
@@ -10,12 +11,9 @@
 // before the windows are written, so that a check can know where a caption stands after a press.
 // Messages a press raises are recorded, not shown.
 
-#include "converter/window.h"
+#include "programwindows.h"
 #include "runtime/controls.h"
 #include "runtime/program.h"
-#include "solver/window.h"
-#include "solver/helpwindow.h"
-#include "square/window.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,6 +28,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -91,24 +90,21 @@ int main(int argc, char* argv[])
     QStringList messages;
     runtime::SetMessagePresenter([&messages](const QString& text) { messages << text; });
 
+    // Each program's windows under its own title, as it starts; the start window shown, as the
+    // program shows it.
     std::map<QString, std::map<QString, runtime::Form*>> programs;
-
-    runtime::StartProgram({QStringLiteral("Varnok"), {}});
-    auto varnok = std::make_unique<converter::Form1>();
-    varnok->Show();
-    programs[QStringLiteral("varnok")][QStringLiteral("Form1")] = varnok.get();
-
-    runtime::StartProgram({QStringLiteral("Skelvi"), {}});
-    auto skelvi = std::make_unique<solver::Form1>();
-    skelvi->Show();
-    auto help = std::make_unique<solver::Form2>(*skelvi);
-    programs[QStringLiteral("skelvi")][QStringLiteral("Form1")] = skelvi.get();
-    programs[QStringLiteral("skelvi")][QStringLiteral("Form2")] = help.get();
-
-    runtime::StartProgram({QStringLiteral("Brunthe"), {}});
-    auto brunthe = std::make_unique<square::Form1>();
-    brunthe->Show();
-    programs[QStringLiteral("brunthe")][QStringLiteral("Form1")] = brunthe.get();
+    std::vector<std::vector<std::unique_ptr<runtime::Form>>> built;
+    QJsonObject identities;
+    for (const programs::ProgramWindows& program : programs::kWindows) {
+        const QString name = QString::fromUtf8(program.program.name);
+        runtime::StartProgram({QString::fromUtf8(program.program.title), {}});
+        built.push_back(program.build());
+        built.back().front()->Show();
+        for (const auto& window : built.back()) programs[name][window->objectName()] = window.get();
+        identities.insert(name, QJsonObject{{QStringLiteral("folder"), QString::fromUtf8(program.program.folder)},
+                                            {QStringLiteral("desktopId"), QString::fromUtf8(program.program.desktopId)},
+                                            {QStringLiteral("title"), QString::fromUtf8(program.program.title)}});
+    }
 
     for (int i = 1; i < argc; ++i) {
         const QString step = QString::fromLocal8Bit(argv[i]);
@@ -145,6 +141,10 @@ int main(int argc, char* argv[])
         out.insert(program, described);
     }
     out.insert(QStringLiteral("messages"), QJsonArray::fromStringList(messages));
+    out.insert(QStringLiteral("programs"), identities);
     std::fputs(QJsonDocument(out).toJson(QJsonDocument::Indented).constData(), stdout);
+    // A later window may refer to an earlier one of its program.
+    for (auto& windows : built)
+        while (!windows.empty()) windows.pop_back();
     return 0;
 }

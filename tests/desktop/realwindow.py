@@ -32,6 +32,16 @@ FONTS = ["Noto Sans Arabic UI", "Noto Naskh Arabic UI", "Noto Kufi Arabic", "Ami
 # WCAG's least contrast for text.
 LEAST_CONTRAST = 4.5
 
+# The titles the windows must carry, as their layouts caption them, and their programs' message
+# boxes: written here, not read from the tables that build the windows.
+TITLES = {
+    ("varnok", "Form1"): "Varnok ( تصميم وبرمجة Dastrelo )",
+    ("skelvi", "Form1"): "برنامج لحل Skelvi",
+    ("skelvi", "Form2"): "طريقة أستخدام البرنامج",
+    ("brunthe", "Form1"): "تطبيقات على المربع",
+}
+MESSAGE_TITLES = {"varnok": "Varnok", "skelvi": "Skelvi", "brunthe": "Brunthe"}
+
 # Beyond a double, then in range: the press fails on the quotient.
 QUOTIENT_BEYOND = ["1E-300", "0", "0", "1E300"]
 
@@ -147,8 +157,9 @@ class Check:
 
     def check_window(self, window, program, form, what):
         layout = self.layouts.base[program][form]
-        self.expect(self.title(window) == layout["caption"],
-                    "%s is titled %r, its layout says %r" % (what, self.title(window), layout["caption"]))
+        # A program whose titles are not written here yet is held to its own layout.
+        wanted = TITLES.get((program, form), layout["caption"])
+        self.expect(self.title(window) == wanted, "%s is titled %r, not %r" % (what, self.title(window), wanted))
         hints = self.x.property(window, "WM_NORMAL_HINTS")
         least = re.search(r"minimum size: (\d+) by (\d+)", hints)
         most = re.search(r"maximum size: (\d+) by (\d+)", hints)
@@ -179,7 +190,8 @@ class Check:
         """Checks the message box a press raised over `owner`, then closes it."""
         box = self.x.next_client(known)
         name = self.title(box)
-        self.expect(name == program.capitalize(), "%s's message box is titled %r" % (program, name))
+        wanted = MESSAGE_TITLES.get(program, self.layouts.base["programs"][program]["title"])
+        self.expect(name == wanted, "%s's message box is titled %r, not %r" % (program, name, wanted))
         transient = self.x.property(box, "WM_TRANSIENT_FOR")
         self.expect(owner in transient, "%s's message box is not transient for its window (%s)"
                     % (program, transient.strip()))
@@ -201,6 +213,14 @@ class Check:
         return box
 
     # --- the programs ----------------------------------------------------------------------
+
+    def any_program(self, program, path):
+        """What every program's start window carries; a program's own method checks more."""
+        process, window = self.start(path)
+        try:
+            self.check_window(window, program, "Form1", "%s's window" % program)
+        finally:
+            self.stop(process, [window])
 
     def captions_drawn(self, program, window, names):
         boxes = [self.layouts.box(program, "Form1", n) for n in names]
@@ -434,7 +454,10 @@ def main():
                 for item in args.programs:
                     name, path = item.split("=", 1)
                     try:
-                        getattr(check, name)(path)
+                        if hasattr(check, name):
+                            getattr(check, name)(path)
+                        else:
+                            check.any_program(name, path)
                     except xsession.XError as e:
                         check.fail("%s: %s" % (name, e))
                 problems += check.problems

@@ -374,7 +374,10 @@ def main():
             try:
                 program = Program(x, name, path)
                 problems += ["%s: unnamed %s" % (name, c) for c in program.unnamed_controls()]
-                SCENARIOS[name](program, events)
+                if name in SCENARIOS:
+                    SCENARIOS[name](program, events)
+                else:  # a program with no scenario yet: what a screen reader reads of its windows
+                    problems += ["%s: %s" % (name, t) for t in program.tree_problems()]
             except (Failed, gi.repository.GLib.Error) as e:
                 problems.append("%s: %s" % (name, e))
             finally:

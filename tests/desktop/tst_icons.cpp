@@ -13,13 +13,6 @@ const icons::Icon& Find(const QString& program)
     qFatal("no icon for %s", qPrintable(program));
 }
 
-QString SourceFolder(const QString& program)
-{
-    return program == QLatin1String("varnok")   ? QStringLiteral("converter")
-           : program == QLatin1String("skelvi") ? QStringLiteral("solver")
-                                                : QStringLiteral("square");
-}
-
 QColor Colour(int index) { return QColor(icons::Palette()[index]); }
 const QColor kNavy = Colour(4), kSilver = Colour(7), kRed = Colour(9), kYellow = Colour(11);
 
@@ -52,7 +45,7 @@ void TestIcons::windowIconsAreTheDrawersPictures_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<int>("size");
     for (const icons::Icon& icon : icons::All())
-        for (int size : {16, 32}) QTest::addRow("%s %d", qPrintable(icon.program), size) << icon.program << size;
+        for (int size : icons::kWindowSizes) QTest::addRow("%s %d", qPrintable(icon.program), size) << icon.program << size;
     // clang-format on
 }
 
@@ -62,7 +55,7 @@ void TestIcons::windowIconsAreTheDrawersPictures()
     QFETCH(QString, program);
     QFETCH(int, size);
     const QString path =
-        QStringLiteral(CALC_SOURCE_DIR "/%1/icons/%2-%3.png").arg(SourceFolder(program), program).arg(size);
+        QStringLiteral(CALC_SOURCE_DIR "/%1/icons/%2-%3.png").arg(Find(program).folder, program).arg(size);
     QImage committed(path);
     QVERIFY2(!committed.isNull(), qPrintable(path));
     QCOMPARE(icons::Draw(Find(program), size).convertToFormat(QImage::Format_ARGB32),

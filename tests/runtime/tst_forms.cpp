@@ -134,6 +134,7 @@ private slots:
     void escapeDoesNothing();
 
     void failureInHandlerIsReportedAndWindowGoesOn();
+    void unexpectedErrorIsReportedToo_data();
     void unexpectedErrorIsReportedToo();
     void realMessageBox();
     void endProgramStopsEveryHandler();
@@ -674,11 +675,24 @@ void TestForms::failureInHandlerIsReportedAndWindowGoesOn()
     QCOMPARE(form->log.last(), "outer went on");
 }
 
+void TestForms::unexpectedErrorIsReportedToo_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::newRow("a standard exception") << true;
+    QTest::newRow("anything else thrown") << false;
+}
+
+// Whatever is thrown, the user reads the same sentence.
 void TestForms::unexpectedErrorIsReportedToo()
 {
+    QFETCH(bool, standard);
     uitest::MessageRecorder messages;
-    form->OnClick("Command1", [] { throw std::runtime_error("broken"); });
-    QTest::ignoreMessage(QtWarningMsg, "handler failed: broken");
+    if (standard) {
+        form->OnClick("Command1", [] { throw std::runtime_error("broken"); });
+        QTest::ignoreMessage(QtWarningMsg, "handler failed: broken");
+    } else {
+        form->OnClick("Command1", [] { throw 42; });
+    }
     uitest::Click(&form->Get<CommandButton>("Command1"));
     QCOMPARE(messages.Texts(), QStringList({QStringLiteral("حدث خطأ غير متوقع")}));
     QVERIFY(form->isVisible());
