@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <optional>
+#include <utility>
 
 using runtime::Failure;
 using runtime::FailureKind;
@@ -82,6 +83,12 @@ void TestNumericText::leadingNumber_data()
     QTest::newRow("Arabic-Indic digits and separator") << QStringLiteral("٣٫٥") << 3.5 << kNone;
     QTest::newRow("extended Arabic-Indic digits") << QStringLiteral("۱۲۵") << 125.0 << kNone;
     QTest::newRow("mixed separators") << QStringLiteral("1٫2.3") << 1.2 << kNone;
+    // Every Arabic-Indic and extended Arabic-Indic digit, each before the five of its own set: a
+    // digit that is not read leaves no number at all.
+    for (const auto& [base, set] : {std::pair{0x0660, "Arabic-Indic"}, std::pair{0x06F0, "extended Arabic-Indic"}})
+        for (int digit = 0; digit <= 9; ++digit)
+            QTest::addRow("%s %d", set, digit) << QString(QChar(base + digit)) + QChar(base + 5)
+                                               << double(digit * 10 + 5) << kNone;
     QTest::newRow("leading blanks") << " \t 7x" << 7.0 << kNone;
     QTest::newRow("blank inside ends it") << "1 2" << 1.0 << kNone;
     QTest::newRow("blank after sign") << "- 2" << 0.0 << kNone;

@@ -29,7 +29,7 @@ const runtime::Window kWindow = {.name = "Form1",
                                  .rightToLeft = true,
                                  .font = {"MS Sans Serif", 12, true}};
 
-constexpr int kLimit = TextBox::kTypedLimit;
+constexpr int kLimit = hostile::kTypedLimit;
 
 // Distinct characters at every place, so a cut at the wrong place shows.
 QString Numbered(qsizetype size)

@@ -26,8 +26,8 @@ QString Expected(const QLineEdit* box, const QString& old, const QString& added,
 {
     if (box->isReadOnly() || added.isEmpty()) return old;
     QString text = old;
-    for (int i = 0; i < times && text.size() < runtime::TextBox::kTypedLimit; ++i)
-        text += added.left(runtime::TextBox::kTypedLimit - text.size());
+    for (int i = 0; i < times && text.size() < kTypedLimit; ++i)
+        text += added.left(kTypedLimit - text.size());
     return text;
 }
 

@@ -11,6 +11,10 @@
 
 namespace hostile {
 
+// The most a user may type or paste into a text box. Written here, not read from the box's
+// class: an expectation read from the constant it checks passes when the constant is wrong.
+inline constexpr int kTypedLimit = 4096;
+
 // A megabyte of text as a user might copy it from a document: Arabic words, digits and spaces,
 // on one line. It begins with a letter, so no number leads it.
 QString Prose(qsizetype size = 1 << 20);
