@@ -61,6 +61,8 @@ private slots:
     void cleanup();
 
     void windowSettings();
+    void accessibleNames_data();
+    void accessibleNames();
     void captions_data();
     void captions();
     void stateAtStart();
@@ -185,6 +187,33 @@ void TestWindow::windowSettings()
     QVERIFY(inner.Rounded());
     QCOMPARE(outer.Colour(), inner.Colour());
     QVERIFY(outer.Colour() != form.palette().color(QPalette::WindowText));
+}
+
+void TestWindow::accessibleNames_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Text1") << "Text1" << QStringLiteral("المقدار المراد تحويله");
+    QTest::newRow("Text2") << "Text2" << QStringLiteral("المقسوم عليه");
+    QTest::newRow("Text3") << "Text3" << QStringLiteral("ناتج التحويل");
+    QTest::newRow("List1") << "List1" << QStringLiteral("وحدة الطول المحول منها");
+    QTest::newRow("List2") << "List2" << QStringLiteral("وحدة الطول المحول إليها");
+    QTest::newRow("List3") << "List3" << QStringLiteral("وحدة المساحة المحول منها");
+    QTest::newRow("List4") << "List4" << QStringLiteral("وحدة المساحة المحول إليها");
+    QTest::newRow("List5") << "List5" << QStringLiteral("وحدة الحجم والسعة المحول منها");
+    QTest::newRow("List6") << "List6" << QStringLiteral("وحدة الحجم والسعة المحول إليها");
+    QTest::newRow("List7") << "List7" << QStringLiteral("وحدة الوزن المحول منها");
+    QTest::newRow("List8") << "List8" << QStringLiteral("وحدة الوزن المحول إليها");
+    // clang-format on
+}
+
+// What a screen reader says of each control that takes input or shows a result.
+void TestWindow::accessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QCOMPARE(w->Form().Get(qPrintable(control)).accessibleName(), name);
 }
 
 void TestWindow::captions_data()

@@ -69,6 +69,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void accessibleNames_data();
+    void accessibleNames();
 
     void solves_data();
     void solves();
@@ -374,6 +376,27 @@ void TestWindow::startsEmptyWithTheStepsHidden()
     }
     for (const char* name : kBoxes) QCOMPARE(Box(name).palette().color(QPalette::Base), QColor(192, 255, 192));
     QCOMPARE(form->Get<Label>("Label7").palette().color(QPalette::Window), QColor(255, 224, 192));
+}
+
+void TestWindow::accessibleNames_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Text1") << "Text1" << QStringLiteral("المربع الأول: معامل س قبل علامة المساواة");
+    QTest::newRow("Text4") << "Text4" << QStringLiteral("المربع الثاني: العدد الثابت قبل علامة المساواة");
+    QTest::newRow("Text5") << "Text5" << QStringLiteral("المربع الثالث: معامل س بعد علامة المساواة");
+    QTest::newRow("Text7") << "Text7" << QStringLiteral("المربع الرابع: العدد الثابت بعد علامة المساواة");
+    QTest::newRow("Text9") << "Text9" << QStringLiteral("الناتج: قيمة س");
+    // clang-format on
+}
+
+// What a screen reader says of each control that takes input or shows a result.
+void TestWindow::accessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QCOMPARE(form->Get(qPrintable(control)).accessibleName(), name);
 }
 
 void TestWindow::textsAreTheSystems_data()

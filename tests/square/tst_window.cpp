@@ -29,6 +29,8 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
+    void accessibleNames_data();
+    void accessibleNames();
 
     void opensAsLaidOut();
     void captionsAndSettings();
@@ -185,6 +187,32 @@ void TestWindow::captionsAndSettings()
         names.insert(accessible);
     }
     QCOMPARE(names.size(), 10);
+}
+
+void TestWindow::accessibleNames_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Text5") << "Text5" << QStringLiteral("الناتج المطلوب");
+    QTest::newRow("Check1") << "Check1" << QStringLiteral("الطول من المعطيات");
+    QTest::newRow("Check3") << "Check3" << QStringLiteral("المحيط من المعطيات");
+    QTest::newRow("Check4") << "Check4" << QStringLiteral("المساحة من المعطيات");
+    QTest::newRow("Check5") << "Check5" << QStringLiteral("الطول هو المطلوب");
+    QTest::newRow("Check6") << "Check6" << QStringLiteral("المحيط هو المطلوب");
+    QTest::newRow("Check7") << "Check7" << QStringLiteral("المساحة هي المطلوبة");
+    QTest::newRow("Text1") << "Text1" << QStringLiteral("طول الضلع المعطى");
+    QTest::newRow("Text3") << "Text3" << QStringLiteral("المحيط المعطى");
+    QTest::newRow("Text4") << "Text4" << QStringLiteral("المساحة المعطاة");
+    // clang-format on
+}
+
+// What a screen reader says of each control that takes input or shows a result.
+void TestWindow::accessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QCOMPARE(form->Get(qPrintable(control)).accessibleName(), name);
 }
 
 void TestWindow::noteFitsItsBox()
