@@ -266,6 +266,8 @@ void Form::Show()
 
 void Form::keyPressEvent(QKeyEvent* event)
 {
+    // Enter alone presses the default button; with Ctrl, Shift or Alt it does not, as in Qt's
+    // own dialogs.
     const bool plain = event->modifiers() == Qt::NoModifier ||
                        (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
     switch (event->key()) {

@@ -592,13 +592,22 @@ void TestForms::enterPressesTheDefaultButton_data()
     // clang-format off
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
-    QTest::newRow("text box, Return") << "Text1" << int(Qt::Key_Return);
-    QTest::newRow("text box, keypad Enter") << "Text1" << int(Qt::Key_Enter);
-    QTest::newRow("locked text box") << "Text2" << int(Qt::Key_Return);
-    QTest::newRow("list") << "List1" << int(Qt::Key_Return);
-    QTest::newRow("option button") << "Option1" << int(Qt::Key_Return);
-    QTest::newRow("check box in a frame") << "Check3" << int(Qt::Key_Return);
-    QTest::newRow("the default button itself") << "Command1" << int(Qt::Key_Return);
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("presses");
+    const int none = Qt::NoModifier, keypad = Qt::KeypadModifier;
+    QTest::newRow("text box, Return") << "Text1" << int(Qt::Key_Return) << none << true;
+    QTest::newRow("text box, keypad Enter") << "Text1" << int(Qt::Key_Enter) << keypad << true;
+    QTest::newRow("locked text box") << "Text2" << int(Qt::Key_Return) << none << true;
+    QTest::newRow("list") << "List1" << int(Qt::Key_Return) << none << true;
+    QTest::newRow("option button") << "Option1" << int(Qt::Key_Return) << none << true;
+    QTest::newRow("check box in a frame") << "Check3" << int(Qt::Key_Return) << none << true;
+    QTest::newRow("the default button itself") << "Command1" << int(Qt::Key_Return) << none << true;
+    // Enter with Ctrl, Shift or Alt is no press, as in Qt's own dialogs.
+    QTest::newRow("text box, Ctrl+Return") << "Text1" << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+    QTest::newRow("text box, Ctrl+keypad Enter") << "Text1" << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier) << false;
+    QTest::newRow("list, Ctrl+Return") << "List1" << int(Qt::Key_Return) << int(Qt::ControlModifier) << false;
+    QTest::newRow("text box, Shift+Return") << "Text1" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+    QTest::newRow("text box, Alt+Return") << "Text1" << int(Qt::Key_Return) << int(Qt::AltModifier) << false;
     // clang-format on
 }
 
@@ -606,13 +615,15 @@ void TestForms::enterPressesTheDefaultButton()
 {
     QFETCH(QString, focus);
     QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, presses);
     form->OnClick("Command1", [&] { form->log << "Command1"; });
     form->OnClick("Command2", [&] { form->log << "Command2"; });
     QWidget* target = form->findChild<QWidget*>(focus);
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
-    uitest::Press(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-    QCOMPARE(form->log, QStringList({"Command1"}));
+    uitest::Press(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(form->log, presses ? QStringList({"Command1"}) : QStringList());
 }
 
 void TestForms::enterOnAnotherButtonPressesThatOne()

@@ -201,6 +201,8 @@ void TestWindow::solves()
     QCOMPARE(Box("Text3").text(), aMinusC);
     QCOMPARE(Box("Text8").text(), dMinusB);
     QCOMPARE(Box("Text9").text(), x);
+    // A result wider than its box (help 6's fifteen digits) shows its sign and leading digits.
+    QCOMPARE(Box("Text9").cursorPosition(), 0);
     QCOMPARE(Caption("Label8"), aMinusC);
     QCOMPARE(Caption("Label11"), dMinusB);
     QCOMPARE(Caption("Label14"), dMinusB);
