@@ -1,6 +1,7 @@
 // Varnok's window driven as a user drives it: offscreen, found by name, with real clicks and
 // keys.
 
+#include "conversioncases.h"
 #include "converter/catalogue.h"
 #include "converter/window.h"
 #include "runtime/numerictext.h"
@@ -511,28 +512,7 @@ void TestWindow::arrowKeysMoveTheCategory()
 // conversions is the procedure's own test.
 void TestWindow::convertWritesWhatTheProcedureGives_data()
 {
-    // clang-format off
-    QTest::addColumn<QString>("source");
-    QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("amount");
-    QTest::addColumn<QString>("divisor");
-    QTest::addColumn<QString>("result");
-    QTest::addColumn<QString>("caption");
-
-    const QString km = QStringLiteral("كيلو متر");
-    const QString m = QStringLiteral("متر");
-    const QString unchanged = QStringLiteral("99.5");
-    const QString kept = QStringLiteral("قبل");
-    QTest::newRow("whole number") << km << m << "1" << "4" << "250" << m;
-    QTest::newRow("pattern") << QStringLiteral("بوصة") << QStringLiteral("سنتمتر") << "1" << "1" << "2.53807"
-                             << QStringLiteral("سنتمتر");
-    QTest::newRow("beyond 32 bits") << km << m << "3000000" << "1" << "3000000000" << m;
-    QTest::newRow("unknown source") << QString() << m << "5" << "1" << "0" << m;
-    QTest::newRow("target empty") << km << QString() << "5" << "1" << unchanged << kept;
-    QTest::newRow("amount of Arabic letters") << km << m << "خمسة" << "1" << unchanged << kept;
-    QTest::newRow("divisor 0") << km << m << "1" << "0" << unchanged << kept;
-    QTest::newRow("amount beyond a double") << km << m << "1E309" << "1" << unchanged << kept;
-    // clang-format on
+    conversioncases::AddConversionRows(conversioncases::Rows::InWindowToo);
 }
 
 void TestWindow::convertWritesWhatTheProcedureGives()
@@ -547,8 +527,8 @@ void TestWindow::convertWritesWhatTheProcedureGives()
     uitest::MessageRecorder messages;
     w->Text("Text4").setText(source);
     w->Text("Text5").setText(target);
-    w->Text("Text3").setText(QStringLiteral("99.5"));
-    w->Label("Label1").SetCaption(QStringLiteral("قبل"));
+    w->Text("Text3").setText(conversioncases::kResultBefore);
+    w->Label("Label1").SetCaption(conversioncases::kCaptionBefore);
     uitest::Retype(&w->Text("Text1"), amount);
     uitest::Retype(&w->Text("Text2"), divisor);
     QCOMPARE(w->Text("Text1").text(), amount);
