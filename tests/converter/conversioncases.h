@@ -120,4 +120,20 @@ inline void AddConversionRows(Rows wanted)
     // clang-format on
 }
 
+// The current row.
+struct Case {
+    QString source, target, amount, divisor, result, caption;
+};
+
+inline Case Fetch()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, target);
+    QFETCH(QString, amount);
+    QFETCH(QString, divisor);
+    QFETCH(QString, result);
+    QFETCH(QString, caption);
+    return {source, target, amount, divisor, result, caption};
+}
+
 }  // namespace conversioncases

@@ -19,17 +19,11 @@ private slots:
     void convert();
 };
 
-void TestConversion::convert_data() { conversioncases::AddConversionRows(conversioncases::Rows::ProcedureOnly);
-}
+void TestConversion::convert_data() { conversioncases::AddConversionRows(conversioncases::Rows::ProcedureOnly); }
 
 void TestConversion::convert()
 {
-    QFETCH(QString, source);
-    QFETCH(QString, target);
-    QFETCH(QString, amount);
-    QFETCH(QString, divisor);
-    QFETCH(QString, result);
-    QFETCH(QString, caption);
+    const auto [source, target, amount, divisor, result, caption] = conversioncases::Fetch();
 
     const Conversion conversion = Convert(amount, divisor, source, target);
 

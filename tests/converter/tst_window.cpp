@@ -192,30 +192,22 @@ void TestWindow::windowSettings()
 
 void TestWindow::accessibleNames_data()
 {
-    // clang-format off
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("Text1") << "Text1" << QStringLiteral("المقدار المراد تحويله");
-    QTest::newRow("Text2") << "Text2" << QStringLiteral("المقسوم عليه");
-    QTest::newRow("Text3") << "Text3" << QStringLiteral("ناتج التحويل");
-    QTest::newRow("List1") << "List1" << QStringLiteral("وحدة الطول المحول منها");
-    QTest::newRow("List2") << "List2" << QStringLiteral("وحدة الطول المحول إليها");
-    QTest::newRow("List3") << "List3" << QStringLiteral("وحدة المساحة المحول منها");
-    QTest::newRow("List4") << "List4" << QStringLiteral("وحدة المساحة المحول إليها");
-    QTest::newRow("List5") << "List5" << QStringLiteral("وحدة الحجم والسعة المحول منها");
-    QTest::newRow("List6") << "List6" << QStringLiteral("وحدة الحجم والسعة المحول إليها");
-    QTest::newRow("List7") << "List7" << QStringLiteral("وحدة الوزن المحول منها");
-    QTest::newRow("List8") << "List8" << QStringLiteral("وحدة الوزن المحول إليها");
-    // clang-format on
+    uitest::AccessibleNameColumns();
+    uitest::AccessibleNameRow("Text1", QStringLiteral("المقدار المراد تحويله"));
+    uitest::AccessibleNameRow("Text2", QStringLiteral("المقسوم عليه"));
+    uitest::AccessibleNameRow("Text3", QStringLiteral("ناتج التحويل"));
+    uitest::AccessibleNameRow("List1", QStringLiteral("وحدة الطول المحول منها"));
+    uitest::AccessibleNameRow("List2", QStringLiteral("وحدة الطول المحول إليها"));
+    uitest::AccessibleNameRow("List3", QStringLiteral("وحدة المساحة المحول منها"));
+    uitest::AccessibleNameRow("List4", QStringLiteral("وحدة المساحة المحول إليها"));
+    uitest::AccessibleNameRow("List5", QStringLiteral("وحدة الحجم والسعة المحول منها"));
+    uitest::AccessibleNameRow("List6", QStringLiteral("وحدة الحجم والسعة المحول إليها"));
+    uitest::AccessibleNameRow("List7", QStringLiteral("وحدة الوزن المحول منها"));
+    uitest::AccessibleNameRow("List8", QStringLiteral("وحدة الوزن المحول إليها"));
 }
 
 // What a screen reader says of each control that takes input or shows a result.
-void TestWindow::accessibleNames()
-{
-    QFETCH(QString, control);
-    QFETCH(QString, name);
-    QCOMPARE(w->Form().Get(qPrintable(control)).accessibleName(), name);
-}
+void TestWindow::accessibleNames() { uitest::CompareAccessibleName(w->Form()); }
 
 void TestWindow::captions_data()
 {
@@ -517,12 +509,7 @@ void TestWindow::convertWritesWhatTheProcedureGives_data()
 
 void TestWindow::convertWritesWhatTheProcedureGives()
 {
-    QFETCH(QString, source);
-    QFETCH(QString, target);
-    QFETCH(QString, amount);
-    QFETCH(QString, divisor);
-    QFETCH(QString, result);
-    QFETCH(QString, caption);
+    const auto [source, target, amount, divisor, result, caption] = conversioncases::Fetch();
 
     uitest::MessageRecorder messages;
     w->Text("Text4").setText(source);

@@ -382,24 +382,16 @@ void TestWindow::startsEmptyWithTheStepsHidden()
 
 void TestWindow::accessibleNames_data()
 {
-    // clang-format off
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("Text1") << "Text1" << QStringLiteral("المربع الأول: معامل س قبل علامة المساواة");
-    QTest::newRow("Text4") << "Text4" << QStringLiteral("المربع الثاني: العدد الثابت قبل علامة المساواة");
-    QTest::newRow("Text5") << "Text5" << QStringLiteral("المربع الثالث: معامل س بعد علامة المساواة");
-    QTest::newRow("Text7") << "Text7" << QStringLiteral("المربع الرابع: العدد الثابت بعد علامة المساواة");
-    QTest::newRow("Text9") << "Text9" << QStringLiteral("الناتج: قيمة س");
-    // clang-format on
+    uitest::AccessibleNameColumns();
+    uitest::AccessibleNameRow("Text1", QStringLiteral("المربع الأول: معامل س قبل علامة المساواة"));
+    uitest::AccessibleNameRow("Text4", QStringLiteral("المربع الثاني: العدد الثابت قبل علامة المساواة"));
+    uitest::AccessibleNameRow("Text5", QStringLiteral("المربع الثالث: معامل س بعد علامة المساواة"));
+    uitest::AccessibleNameRow("Text7", QStringLiteral("المربع الرابع: العدد الثابت بعد علامة المساواة"));
+    uitest::AccessibleNameRow("Text9", QStringLiteral("الناتج: قيمة س"));
 }
 
 // What a screen reader says of each control that takes input or shows a result.
-void TestWindow::accessibleNames()
-{
-    QFETCH(QString, control);
-    QFETCH(QString, name);
-    QCOMPARE(form->Get(qPrintable(control)).accessibleName(), name);
-}
+void TestWindow::accessibleNames() { uitest::CompareAccessibleName(*form); }
 
 void TestWindow::textsAreTheSystems_data()
 {

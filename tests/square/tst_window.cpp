@@ -191,29 +191,21 @@ void TestWindow::captionsAndSettings()
 
 void TestWindow::accessibleNames_data()
 {
-    // clang-format off
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("name");
-    QTest::newRow("Text5") << "Text5" << QStringLiteral("الناتج المطلوب");
-    QTest::newRow("Check1") << "Check1" << QStringLiteral("الطول من المعطيات");
-    QTest::newRow("Check3") << "Check3" << QStringLiteral("المحيط من المعطيات");
-    QTest::newRow("Check4") << "Check4" << QStringLiteral("المساحة من المعطيات");
-    QTest::newRow("Check5") << "Check5" << QStringLiteral("الطول هو المطلوب");
-    QTest::newRow("Check6") << "Check6" << QStringLiteral("المحيط هو المطلوب");
-    QTest::newRow("Check7") << "Check7" << QStringLiteral("المساحة هي المطلوبة");
-    QTest::newRow("Text1") << "Text1" << QStringLiteral("طول الضلع المعطى");
-    QTest::newRow("Text3") << "Text3" << QStringLiteral("المحيط المعطى");
-    QTest::newRow("Text4") << "Text4" << QStringLiteral("المساحة المعطاة");
-    // clang-format on
+    uitest::AccessibleNameColumns();
+    uitest::AccessibleNameRow("Text5", QStringLiteral("الناتج المطلوب"));
+    uitest::AccessibleNameRow("Check1", QStringLiteral("الطول من المعطيات"));
+    uitest::AccessibleNameRow("Check3", QStringLiteral("المحيط من المعطيات"));
+    uitest::AccessibleNameRow("Check4", QStringLiteral("المساحة من المعطيات"));
+    uitest::AccessibleNameRow("Check5", QStringLiteral("الطول هو المطلوب"));
+    uitest::AccessibleNameRow("Check6", QStringLiteral("المحيط هو المطلوب"));
+    uitest::AccessibleNameRow("Check7", QStringLiteral("المساحة هي المطلوبة"));
+    uitest::AccessibleNameRow("Text1", QStringLiteral("طول الضلع المعطى"));
+    uitest::AccessibleNameRow("Text3", QStringLiteral("المحيط المعطى"));
+    uitest::AccessibleNameRow("Text4", QStringLiteral("المساحة المعطاة"));
 }
 
 // What a screen reader says of each control that takes input or shows a result.
-void TestWindow::accessibleNames()
-{
-    QFETCH(QString, control);
-    QFETCH(QString, name);
-    QCOMPARE(form->Get(qPrintable(control)).accessibleName(), name);
-}
+void TestWindow::accessibleNames() { uitest::CompareAccessibleName(*form); }
 
 void TestWindow::noteFitsItsBox()
 {
