@@ -70,7 +70,9 @@ def check_entry(stage, entry, problems):
     for key in ("Name[ar]", "GenericName[ar]", "Comment[ar]", "Keywords[ar]"):
         if not fields.get(key, "").strip():
             problems.append("%s: %s is empty" % (app_id, key))
-    if fields.get("Categories") != CATEGORIES.get(program):
+    # A program whose menu place is not written here yet must at least name one.
+    wanted = CATEGORIES.get(program)
+    if fields.get("Categories") != wanted and (wanted or not fields.get("Categories", "").strip(";")):
         problems.append("%s: Categories= is %r" % (app_id, fields.get("Categories")))
     missing = KEYWORDS_AR.get(program, set()) - set(fields.get("Keywords[ar]", "").split(";"))
     if missing:
