@@ -72,6 +72,47 @@ int DirectionOf(const QWidget& widget)
     return widget.layoutDirection() == Qt::RightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
 }
 
+bool Digit(QChar c) { return c.isDigit(); }
+
+// A number in a right-to-left line reads as a number, its sign on its left and its digits and
+// exponent left to right, when it stands apart as a left-to-right isolate: the isolate keeps
+// its place in the row. A "-" or "+" after a letter, a digit or a closing bracket subtracts or
+// adds, and stays in the row as it reads.
+QString NumbersReadLeftToRight(const QString& line)
+{
+    if (std::none_of(line.cbegin(), line.cend(), Digit)) return line;
+    const qsizetype n = line.size();
+    auto digitAt = [&](qsizetype i) { return i < n && Digit(line[i]); };
+    auto separatorAt = [&](qsizetype i) { return i < n && (line[i] == u'.' || line[i] == u'\u066B'); };
+    auto signAt = [&](qsizetype i) { return i < n && (line[i] == u'-' || line[i] == u'+'); };
+    QString out;
+    out.reserve(n + 8);
+    for (qsizetype i = 0; i < n;) {
+        qsizetype end = i;
+        const QChar before = i > 0 ? line[i - 1] : QChar();
+        const bool operand = before.isLetterOrNumber() || before.isMark() || before == u')' || before == u']';
+        if (signAt(end) && !operand) ++end;
+        if (separatorAt(end) && digitAt(end + 1)) ++end;
+        if (!digitAt(end)) {
+            out += line[i++];
+            continue;
+        }
+        while (digitAt(end)) ++end;
+        if (separatorAt(end) && digitAt(end + 1))
+            for (++end; digitAt(end);) ++end;
+        if (end < n && (line[end] == u'E' || line[end] == u'e')) {
+            const qsizetype digits = signAt(end + 1) ? end + 2 : end + 1;
+            if (digitAt(digits))
+                for (end = digits; digitAt(end);) ++end;
+        }
+        out += QChar(0x2066);  // LEFT-TO-RIGHT ISOLATE
+        out += QStringView(line).mid(i, end - i);
+        out += QChar(0x2069);  // POP DIRECTIONAL ISOLATE
+        i = end;
+    }
+    return out;
+}
+
 }  // namespace
 
 Label::Label(QWidget* parent) : QLabel(parent)
@@ -254,8 +295,10 @@ void Label::paintEvent(QPaintEvent*)
     // own drawing of a text in a box, would load the face a second time for common script.
     std::vector<std::unique_ptr<QTextLayout>> layouts;
     int lineHeight = 0;
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     for (const QString& line : lines) {
-        auto layout = std::make_unique<QTextLayout>(line, painter.font(), painter.device());
+        auto layout = std::make_unique<QTextLayout>(rightToLeft ? NumbersReadLeftToRight(line) : line, painter.font(),
+                                                    painter.device());
         QTextOption option;
         option.setTextDirection(layoutDirection());
         layout->setTextOption(option);
@@ -438,12 +481,20 @@ void Frame::paintEvent(QPaintEvent*)
     painter.drawText(caption, int(Qt::AlignCenter | Qt::AlignAbsolute) | DirectionOf(*this), title());
 }
 
-Line::Line(QPoint from, QPoint to, QWidget* parent) : QWidget(parent), from_(from), to_(to)
+Line::Line(QPoint from, QPoint to, QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    SetEnds(from, to);
+}
+
+void Line::SetEnds(QPoint from, QPoint to)
+{
+    from_ = from;
+    to_ = to;
     setGeometry(qMin(from.x(), to.x()), qMin(from.y(), to.y()), qAbs(to.x() - from.x()) + 1,
                 qAbs(to.y() - from.y()) + 1);
+    update();
 }
 
 void Line::SetColour(const QColor& colour)

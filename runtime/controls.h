@@ -57,6 +57,8 @@ public:
     int heightForWidth(int width) const override;
     // The caption broken into lines at a width: each line takes as many words as fit.
     QStringList Lines(int width) const;
+    // The width of the caption on one line.
+    int NaturalWidth() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -74,7 +76,6 @@ private:
         QStringList lines;
     };
     mutable Broken broken_;
-    int NaturalWidth() const;
     // The font the caption is drawn in.
     QFont Face() const;
     struct ChosenFace {
@@ -176,6 +177,7 @@ public:
     Line(QPoint from, QPoint to, QWidget* parent = nullptr);
     QPoint From() const { return from_; }
     QPoint To() const { return to_; }
+    void SetEnds(QPoint from, QPoint to);
     void SetColour(const QColor& colour);
 
 protected:

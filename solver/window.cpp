@@ -9,6 +9,11 @@
 #include "runtime/failure.h"
 #include "runtime/program.h"
 
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
 namespace solver {
 
 namespace {
@@ -102,6 +107,15 @@ const runtime::Window kWindow = {
     .icon = ":/solver/icons/skelvi",
 };
 
+const Control& TableEntry(const char* name)
+{
+    for (const Control& c : kControls)
+        if (qstrcmp(c.name, name) == 0) return c;
+    throw std::logic_error(std::string("no control ") + name + " in the solver window's table");
+}
+
+QRect TableBox(const char* name) { return runtime::TwipsToPixels(TableEntry(name).box); }
+
 }  // namespace
 
 Form1::Form1() : Form(kWindow, kControls)
@@ -152,10 +166,55 @@ void Form1::Command1_Click()
     for (const char* name : kStepDisplay) Get(name).setVisible(solution.steps != Solution::Steps::Hidden);
     if (solution.steps == Solution::Steps::FirstRowOnly)
         for (const char* name : kSecondRow) Get(name).setVisible(false);
+    LayOutSteps();
 
     if (solution.outcome == Solution::Outcome::NoSingleSolution) runtime::ShowMessage(solution.message);
     // The runtime reports it, as it reports any failure that reaches a handler's edge.
     if (solution.outcome == Solution::Outcome::Failed) throw runtime::Failure(solution.failure);
+}
+
+// The step rows laid out for the numbers they show. A number keeps its box while it fits, and
+// otherwise grows away from its neighbours: a − c to the right, d − b and the fraction to the
+// left. A first row that then leaves the window moves into it whole; the second has room on its
+// left for the widest number twice. The bar spans both numbers of the fraction.
+void Form1::LayOutSteps()
+{
+    constexpr int kEdge = 4;  // kept clear at the window's edges
+    // A glyph's ink may reach a pixel past its advance on either side.
+    auto needed = [this](const char* name) { return Get<runtime::Label>(name).NaturalWidth() + 2; };
+
+    QRect coefficient = TableBox("Label8");
+    coefficient.setWidth(std::max(coefficient.width(), needed("Label8")));
+    QRect constant = TableBox("Label11");
+    constant.setLeft(std::min(constant.left(), constant.right() + 1 - needed("Label11")));
+    int shift = 0;
+    if (coefficient.right() > width() - 1 - kEdge) shift = width() - 1 - kEdge - coefficient.right();
+    if (constant.left() + shift < kEdge) shift = kEdge - constant.left();
+    const std::pair<const char*, QRect> firstRow[] = {{"Label8", coefficient},
+                                                      {"Label9", TableBox("Label9")},
+                                                      {"Label10", TableBox("Label10")},
+                                                      {"Label11", constant}};
+    for (const auto& [name, box] : firstRow) Get<runtime::Label>(name).SetBox(box.translated(shift, 0));
+
+    QRect numerator = TableBox("Label14");
+    QRect denominator = TableBox("Label15");
+    const int fraction = std::max(needed("Label14"), needed("Label15"));
+    numerator.setLeft(std::min(numerator.left(), numerator.right() + 1 - fraction));
+    denominator.setLeft(std::min(denominator.left(), denominator.right() + 1 - fraction));
+    Get<runtime::Label>("Label14").SetBox(numerator);
+    Get<runtime::Label>("Label15").SetBox(denominator);
+    // Each number is centred in its box.
+    const runtime::LineEnds ends = TableEntry("Line1").ends;
+    int left = runtime::TwipsToPixels(std::min(ends.x1, ends.x2));
+    int right = runtime::TwipsToPixels(std::max(ends.x1, ends.x2));
+    for (const auto& [name, box] : {std::pair{"Label14", numerator}, std::pair{"Label15", denominator}}) {
+        const int width = Get<runtime::Label>(name).NaturalWidth();
+        const int start = box.left() + (box.width() - width) / 2;
+        left = std::min(left, start - 1);
+        right = std::max(right, start + width + 1);
+    }
+    const int y = runtime::TwipsToPixels(ends.y1);
+    Get<runtime::Line>("Line1").SetEnds(QPoint(right, y), QPoint(left, y));
 }
 
 void Form1::Command2_Click() { runtime::EndProgram(); }

@@ -25,6 +25,7 @@ private:
     void Command2_Click();  // exit
     void Command3_Click();  // help
     void Command4_Click();  // reset
+    void LayOutSteps();
 
     std::unique_ptr<Form2> help_;
 };

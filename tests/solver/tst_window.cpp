@@ -9,11 +9,13 @@
 #include "runtime/numerictext.h"
 #include "runtime/program.h"
 #include "support/hostile.h"
+#include "support/ink.h"
 #include "support/openwindow.h"
 #include "support/randomwalk.h"
 #include "support/uitest.h"
 
 #include <QApplication>
+#include <QPalette>
 #include <QTest>
 #include <QWindow>
 #include <algorithm>
@@ -85,6 +87,8 @@ private slots:
     void rowsReadFromTheRight();
     void captionsFitTheirBoxes_data();
     void captionsFitTheirBoxes();
+    void stepRowsShowEveryNumberWhole_data();
+    void stepRowsShowEveryNumberWhole();
 
     void resetAfterASolution();
     void resetInAFreshWindowChangesNothing();
@@ -543,6 +547,173 @@ void TestWindow::captionsFitTheirBoxes()
             clipped << button->objectName();
     }
     QCOMPARE(clipped, QStringList());
+}
+
+// Each number of the two step rows is drawn whole, apart from its neighbours and inside the
+// window, in the row's reading order and with its sign on its left, for texts of every length
+// and form a difference takes; read from the pixels of the window and of each caption alone.
+void TestWindow::stepRowsShowEveryNumberWhole_data()
+{
+    QTest::addColumn<QString>("aMinusC");
+    QTest::addColumn<QString>("dMinusB");
+    QTest::addColumn<bool>("dark");
+    // clang-format off
+    const char* const pairs[][2] = {
+        {"7", "-7"},                                          // 1 and 2 characters
+        {"-7", "42"},
+        {"0.5", "-35"},                                       // 3
+        {"-0.5", "1234"},                                     // 4
+        {"1E+15", "-123456789012345"},                        // 5 and 16
+        {"-1E+15", "0.0001"},                                 // 6
+        {"1234567", "-1E-05"},                                // 7
+        {"-98765.4", "123456.78"},                            // 8 and 9
+        {"123456.789", "987654.321"},                         // 10
+        {"-123456.78", "-98765.4321"},                        // 10 and 11
+        {"123456789012", "-123456789012"},                    // 12 and 13
+        {"12345678.90123", "1"},                              // 14
+        {"1.23456789012345", "-98765.4321"},
+        {"-12345678.90123", "98765432109876.5"},              // 15
+        {"-1.23456789012345", "-1.2345678901234E-05"},        // 17 and 20
+        {"1.2345678901234E-05", "1.234567890123E+20"},        // 19 and 18
+        {"0.0001234567890123", "-1.2345678901234E+20"},
+        {"1.23456789012346E+32", "-1.23456789012346E+32"},
+        {"-1.23456789012346E+32", "-1.23456789012346E+32"},   // 21
+        {"-0.000123456789012345", "98765432109876.5"},
+        {"-0.000123456789012345", "-1.23456789012346E+32"},
+        {"-1.79769313486231E+308", "-9.87654321098765E+307"}, // 22, the longest there is
+        {"2", "-7"},
+        {"-7", "16"},
+    };
+    // clang-format on
+    for (const bool dark : {false, true})
+        for (const auto& pair : pairs)
+            QTest::addRow("%s | %s%s", pair[0], pair[1], dark ? " dark" : "")
+                << QString::fromLatin1(pair[0]) << QString::fromLatin1(pair[1]) << dark;
+}
+
+void TestWindow::stepRowsShowEveryNumberWhole()
+{
+    QFETCH(QString, aMinusC);
+    QFETCH(QString, dMinusB);
+    QFETCH(bool, dark);
+    uitest::MessageRecorder messages;
+    if (dark) {
+        QPalette palette = form->palette();
+        for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+            palette.setColor(role, QColor(45, 45, 48));
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            palette.setColor(role, QColor(235, 235, 235));
+        form->setPalette(palette);
+    }
+
+    // The boxes a − c, 0, 0, d − b: the differences are the very texts typed.
+    Enter({aMinusC, "0", "0", dMinusB});
+    PressResult();
+    QCOMPARE(messages.Texts(), QStringList());
+    QCOMPARE(Caption("Label8"), aMinusC);
+    QCOMPARE(Caption("Label11"), dMinusB);
+    QCOMPARE(StepDisplay(), Steps::Shown);
+
+    const QColor ground = form->palette().color(QPalette::Window);
+    const uitest::Ink window = uitest::InkOf(form->grab().toImage(), ground);
+    QStringList problems;
+    QHash<QString, QRect> seen;
+    struct Shown {
+        const char* name;
+        QString text;
+    };
+    const Shown shown[] = {{"Label8", aMinusC},
+                           {"Label9", QStringLiteral("س")},
+                           {"Label10", "="},
+                           {"Label11", dMinusB},
+                           {"Label12", QStringLiteral("س")},
+                           {"Label13", "="},
+                           {"Label14", dMinusB},
+                           {"Label15", aMinusC}};
+    for (const Shown& s : shown) {
+        auto& label = form->Get<Label>(s.name);
+        const uitest::Ink ink = uitest::InkOfWidget(label, *form, ground);
+        const QRect bounds = ink.Bounds();
+        seen[s.name] = bounds;
+        if (bounds.isEmpty()) {
+            problems << QStringLiteral("%1 draws nothing").arg(s.name);
+            continue;
+        }
+        if (!form->rect().contains(bounds))
+            problems << QStringLiteral("%1 draws outside the window, at %2,%3 to %4,%5")
+                            .arg(s.name)
+                            .arg(bounds.left())
+                            .arg(bounds.top())
+                            .arg(bounds.right())
+                            .arg(bounds.bottom());
+        // What the caption draws reaches the window: nothing stacked over it hides it.
+        int hidden = 0;
+        for (int y = bounds.top(); y <= bounds.bottom(); ++y)
+            for (int x = bounds.left(); x <= bounds.right(); ++x) hidden += ink.IsInk({x, y}) && !window.IsInk({x, y});
+        if (hidden * 10 > ink.Pixels()) problems << QStringLiteral("%1 is hidden in the window").arg(s.name);
+        // Whole and in the order a number reads: the same shape as the text drawn left to right
+        // on its own, as wide as it needs.
+        const uitest::Ink alone = uitest::InkOfText(s.text, label.font());
+        const int needed = alone.Bounds().width();
+        if (bounds.width() < needed - 1)
+            problems << QStringLiteral("%1 shows %2 of the %3 pixels of %4")
+                            .arg(s.name)
+                            .arg(bounds.width())
+                            .arg(needed)
+                            .arg(s.text);
+        const double likeness = uitest::LikenessToText(ink, s.text, label.font());
+        if (likeness < 0.75)
+            problems << QStringLiteral("%1 does not draw %2 as it reads (likeness %3)")
+                            .arg(s.name, s.text)
+                            .arg(likeness, 0, 'f', 2);
+        // The sign on the left: the ink is more like the number than like its digits followed
+        // by the sign.
+        if (s.text.startsWith(u'-')) {
+            const QString signLast = s.text.mid(1) + u'-';
+            if (uitest::LikenessToText(ink, signLast, label.font()) >= likeness)
+                problems << QStringLiteral("%1 shows the sign of %2 on its right").arg(s.name, s.text);
+        }
+    }
+    const QRect bar = uitest::InkOfWidget(form->Get("Line1"), *form, ground).Bounds();
+    if (bar.isEmpty()) problems << QStringLiteral("the fraction bar is not drawn");
+    seen[QStringLiteral("Line1")] = bar;
+
+    // Apart from each other: no two inks touch, not even at a corner.
+    const QStringList names = seen.keys();
+    for (qsizetype i = 0; i < names.size(); ++i)
+        for (qsizetype j = i + 1; j < names.size(); ++j)
+            if (!seen[names[i]].isEmpty() && seen[names[i]].adjusted(-1, -1, 1, 1).intersects(seen[names[j]]))
+                problems << QStringLiteral("%1 and %2 touch").arg(names[i], names[j]);
+
+    // Read from the right: a − c, "س", "=", d − b; then "س", "=", the fraction, its numerator
+    // over the bar over its denominator, the bar as wide as both.
+    auto leftOf = [&](const char* left, const char* right) {
+        if (seen[left].right() >= seen[right].left())
+            problems << QStringLiteral("%1 is not left of %2").arg(left, right);
+    };
+    leftOf("Label9", "Label8");
+    leftOf("Label10", "Label9");
+    leftOf("Label11", "Label10");
+    leftOf("Label13", "Label12");
+    leftOf("Label14", "Label13");
+    leftOf("Label15", "Label13");
+    for (const char* name : {"Label8", "Label9", "Label10", "Label11"}) {
+        const QRect r = seen[name];
+        if (r.bottom() < seen["Label10"].top() || r.top() > seen["Label10"].bottom())
+            problems << QStringLiteral("%1 is off the first row").arg(name);
+        if (r.bottom() >= std::min({seen["Label12"].top(), seen["Label13"].top(), seen["Label14"].top()}))
+            problems << QStringLiteral("%1 reaches the second row").arg(name);
+    }
+    for (const char* name : {"Label12", "Label13"})
+        if (seen[name].bottom() < bar.top() - 1 || seen[name].top() > bar.bottom() + 1)
+            problems << QStringLiteral("%1 is not level with the bar").arg(name);
+    if (seen["Label14"].bottom() >= bar.top()) problems << QStringLiteral("the numerator is not over the bar");
+    if (seen["Label15"].top() <= bar.bottom()) problems << QStringLiteral("the denominator is not under the bar");
+    if (bar.left() > std::min(seen["Label14"].left(), seen["Label15"].left()) ||
+        bar.right() < std::max(seen["Label14"].right(), seen["Label15"].right()))
+        problems << QStringLiteral("the bar is narrower than the fraction");
+
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
 
 void TestWindow::resetAfterASolution()
