@@ -2,6 +2,7 @@
 #include "runtime/form.h"
 #include "runtime/numerictext.h"
 #include "runtime/program.h"
+#include "support/ink.h"
 #include "support/uitest.h"
 
 #include <QAccessible>
@@ -123,6 +124,8 @@ private slots:
     void proseBreaksAfterTheLastWordThatFits_data();
     void proseBreaksAfterTheLastWordThatFits();
     void captionDrawsAsQtDrawsTextInABox_data();
+    void numbersInRightToLeftCaptionsReadAsNumbers_data();
+    void numbersInRightToLeftCaptionsReadAsNumbers();
     void captionDrawsAsQtDrawsTextInABox();
 
     void screenReaderTogglesAfterItsCall_data();
@@ -547,6 +550,89 @@ void TestForms::captionDrawsAsQtDrawsTextInABox()
     }
     painter.end();
     QCOMPARE(drawn, expected);
+}
+
+void TestForms::numbersInRightToLeftCaptionsReadAsNumbers_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("caption");
+    // What the eye meets from left to right: pieces drawn each on its own, one after another;
+    // and what it would meet with the sign on the wrong side, or a minus taken for a sign.
+    QTest::addColumn<QStringList>("seen");
+    QTest::addColumn<QStringList>("wrong");
+    QTest::newRow("a negative number") << "-7" << QStringList{"-7"} << QStringList{"7", "-"};
+    QTest::newRow("exponent form") << "-1.23456789012346E+32" << QStringList{"-1.23456789012346E+32"}
+                                   << QStringList{"32", "+", "-1.23456789012346E"};
+    QTest::newRow("a small one") << "1.2345678901234E-05" << QStringList{"1.2345678901234E-05"}
+                                 << QStringList{"05", "-", "1.2345678901234E"};
+    QTest::newRow("among words") << QStringLiteral("نضع -3 في المربع")
+                                 << QStringList{QStringLiteral("المربع"), " ", QStringLiteral("في"), " ", "-3", " ", QStringLiteral("نضع")}
+                                 << QStringList{QStringLiteral("المربع"), " ", QStringLiteral("في"), " ", "3", "-", " ", QStringLiteral("نضع")};
+    QTest::newRow("after an equals sign") << QStringLiteral("9=-4س")
+                                          << QStringList{QStringLiteral("س"), "-4", "=", "9"}
+                                          << QStringList{QStringLiteral("س"), "4", "-", "=", "9"};
+    // After a letter a minus subtracts, and a plus adds: "3س-4" reads 3 س − 4 from the right,
+    // as the Unicode bidirectional algorithm alone lays it out (no pieces given).
+    QTest::newRow("a minus that subtracts") << QStringLiteral("3س-4=4س+12") << QStringList()
+                                            << QStringList{"12", "+", QStringLiteral("س"), "4", "=", "-4", QStringLiteral("س"), "3"};
+    // clang-format on
+}
+
+// A number in a right-to-left caption keeps its place in the row, and reads as a number: its
+// sign on its left and its digits left to right.
+void TestForms::numbersInRightToLeftCaptionsReadAsNumbers()
+{
+    QFETCH(QString, caption);
+    QFETCH(QStringList, seen);
+    QFETCH(QStringList, wrong);
+    Label label;
+    label.setFont(LayoutFont("MS Sans Serif", 8.25, false));  // the windows' own face
+    label.setLayoutDirection(Qt::RightToLeft);
+    label.setAlignment(Qt::AlignRight | Qt::AlignTop);
+    label.SetCaption(caption);
+    label.resize(label.fontMetrics().horizontalAdvance(caption) + 20, label.fontMetrics().height() + 4);
+    const QColor back = label.palette().color(QPalette::Window);
+    const uitest::Ink drawn = uitest::InkOf(label.grab().toImage(), back);
+
+    auto pieces = [&](const QStringList& list, qreal offset) {
+        const QFontMetricsF metrics(label.font());
+        if (list.isEmpty()) {
+            QImage image(label.size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            painter.setFont(label.font());
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(image.rect()).translated(offset, 0),
+                             int(Qt::AlignRight | Qt::AlignTop) | Qt::TextForceRightToLeft, caption);
+            painter.end();
+            return uitest::InkOf(image, Qt::white);
+        }
+        qreal width = 0;
+        for (const QString& piece : list) width += metrics.horizontalAdvance(piece);
+        QImage image(int(width) + 16, int(metrics.height()) + 16, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(label.font());
+        painter.setPen(Qt::black);
+        qreal x = 8 + offset;
+        for (const QString& piece : list) {
+            painter.drawText(QPointF(x, 8 + metrics.ascent()), piece);
+            x += metrics.horizontalAdvance(piece);
+        }
+        painter.end();
+        return uitest::InkOf(image, Qt::white);
+    };
+    auto likeness = [&](const QStringList& list) {
+        double best = 0;
+        for (const qreal offset : {0.0, 0.25, 0.5, 0.75})
+            best = std::max(best, uitest::Likeness(drawn, pieces(list, offset)));
+        return best;
+    };
+    const double right = likeness(seen);
+    const double other = likeness(wrong);
+    QVERIFY2(
+        right >= (seen.isEmpty() ? 0.9 : 0.6) && right > other,
+        qPrintable(QStringLiteral("likeness %1 to what should be seen, %2 to the wrong order").arg(right).arg(other)));
 }
 
 void TestForms::screenReaderTogglesAfterItsCall_data()
