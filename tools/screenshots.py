@@ -20,6 +20,26 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xsession  # noqa: E402
 
 HELP_BUTTON = {"skelvi": ("Form1", "Command3")}
+# A solved equation shown in the picture, with long negative differences: typed into the boxes,
+# then the button pressed.
+SOLVED = {"skelvi": ("Form1", [("Text1", "-12345.678"), ("Text4", "54321.5"), ("Text5", "4.25"),
+                               ("Text7", "-9876.54321")], "Command1")}
+
+
+def click(x, layouts, name, window, form, control):
+    bx, by, bw, bh = layouts[name][form]["controls"][control]["box"]
+    left, top = x.geometry(window)[:2]
+    subprocess.run(["xdotool", "mousemove", "--sync", str(left + bx + bw // 2), str(top + by + bh // 2), "click", "1"],
+                   env=x.env(), check=True)
+
+
+def solve(x, layouts, name, window):
+    form, boxes, button = SOLVED[name]
+    for box, text in boxes:
+        click(x, layouts, name, window, form, box)
+        subprocess.run(["xdotool", "key", "ctrl+a", "BackSpace", "type", "--delay", "10", "--", text], env=x.env(),
+                       check=True)
+    click(x, layouts, name, window, form, button)
 
 
 def shoot(x, xshot, window, path):
@@ -52,13 +72,12 @@ def main():
             try:
                 window = x.next_client(known)
                 windows.append(window)
+                if name in SOLVED:
+                    time.sleep(0.5)  # keys reach the window once it is mapped
+                    solve(x, layouts, name, window)
                 shoot(x, args.xshot, window, os.path.join(args.out, name + suffix + ".png"))
                 if name in HELP_BUTTON:
-                    form, button = HELP_BUTTON[name]
-                    bx, by, bw, bh = layouts[name][form]["controls"][button]["box"]
-                    left, top = x.geometry(window)[:2]
-                    subprocess.run(["xdotool", "mousemove", "--sync", str(left + bx + bw // 2),
-                                    str(top + by + bh // 2), "click", "1"], env=x.env(), check=True)
+                    click(x, layouts, name, window, *HELP_BUTTON[name])
                     help_window = x.next_client({window})
                     windows.append(help_window)
                     shoot(x, args.xshot, help_window, os.path.join(args.out, name + "-help" + suffix + ".png"))

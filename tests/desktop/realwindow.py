@@ -332,7 +332,8 @@ class Check:
         # Whole numbers in the step display: never wrapped, never cut at their start.
         steps = ["Label8", "Label11", "Label14", "Label15"]
         bar = layouts.control("skelvi", "Form1", "Line1")["box"][1]
-        for values in (["-1234.5", "0", "0", "-98765.25"], ["2", "0", "1", "123456789012345678"]):
+        long_negative = ["-1.23456789012346E+32", "0", "0", "-0.000123456789012345"]
+        for values in (["-1234.5", "0", "0", "-98765.25"], ["2", "0", "1", "123456789012345678"], long_negative):
             dump = layouts.after(*["skelvi.Form1.%s=%s" % (n, v) for n, v in
                                    zip(("Text1", "Text4", "Text5", "Text7"), values)], "skelvi.Form1.Command1!")
             press(values)
@@ -352,6 +353,9 @@ class Check:
                 self.expect(width >= control["advance"] - 5, "Skelvi's %s shows %d of the %d pixels of %r: cut"
                             % (n, width, control["advance"], control["text"]))
 
+            if values is long_negative:
+                self.skelvi_first_row(window, dump)
+
         # A failed press leaves nothing of an earlier answer: no result, no steps.
         display = [box(n) for n in steps + ["Label9", "Label10", "Label12", "Label13", "Line1"]]
         left = min(b[0] for b in display)
@@ -370,6 +374,25 @@ class Check:
                         "result box (%s)" % (what, shot["ink"]))
 
         self.contrast("skelvi", "Form1", window, ["Text1", "Text4", "Text5", "Text7", "Label7"], "solver")
+
+    def skelvi_first_row(self, window, dump):
+        """Long negative differences: on the screen the first row shows a − c, "س", "=" and d − b,
+        each with ink, from the right in that order, apart and inside the window."""
+        row = ["Label8", "Label9", "Label10", "Label11"]
+        boxes = [self.layouts.box("skelvi", "Form1", n, dump) for n in row]
+        width = self.layouts.base["skelvi"]["Form1"]["client"][2]
+        # The layout's boxes of "=" and "س" share a column: each is read a pixel inside its edges.
+        shot = self.shoot(window, "skelvi-long-first-row", [(x + 1, y, w - 2, h) for x, y, w, h in boxes])
+        extents = []
+        for n, b, look in zip(row, boxes, shot["boxes"]):
+            self.expect(b[0] >= 0 and b[0] + b[2] <= width, "Skelvi's %s lies at %s, beyond the window %d pixels wide"
+                        % (n, b, width))
+            runs = merged(look["columns"], gap=4)
+            if self.expect(runs, "Skelvi's %s draws nothing beside long negative differences" % n):
+                extents.append((n, runs[0][0], runs[-1][1]))
+        for (right_name, left_edge, _), (left_name, _, right_edge) in zip(extents, extents[1:]):
+            self.expect(right_edge + 1 < left_edge, "Skelvi's %s (ink to x %d) is not apart from and left of %s "
+                        "(ink from x %d)" % (left_name, right_edge, right_name, left_edge))
 
     def skelvi_help(self, window):
         self.check_window(window, "skelvi", "Form2", "Skelvi's help window")
