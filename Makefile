@@ -53,12 +53,14 @@ fuzz: deps
 fuzz-smoke:
 	@tools/fuzz 15
 
-# Time to drawn and memory of each program against a bare Qt window, under Xvfb, and the
-# instructions to drawn under callgrind, which do not vary with the machine's load; then the
-# cost of long input in the text boxes and the numeric text functions.
+# Instructions from exec to each program's first frame (callgrind, the program ending at that frame)
+# and its memory then, against a bare Qt window: figures that do not vary with the machine's load;
+# beside them the time to drawn under Xvfb; then the cost of long input in the text boxes and the
+# numeric text functions.
 BENCH_RUNS ?= 20
 bench: build
-	/usr/bin/python3 tools/bench.py --watch build/default/bin/drawwatch --runs $(BENCH_RUNS) --instructions floor=build/default/bin/bench_floor \
+	/usr/bin/python3 tools/bench.py --watch build/default/bin/drawwatch --runs $(BENCH_RUNS) --instructions \
+	  floor=build/default/bin/bench_floor \
 	  $(foreach p,$(PROGRAMS),$(p)=build/default/bin/$(p))
 	QT_QPA_PLATFORM=offscreen build/default/bin/bench_input --runs $(BENCH_RUNS)
 

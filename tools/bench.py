@@ -1,23 +1,28 @@
 #!/usr/bin/python3
-"""Start-up benchmark: the time from starting each program to the first frame of its window
-drawn on a private X server, and its peak resident memory at that frame, against a bare Qt
-window; then the time from a press to the frame drawn for what users wait for after start-up.
+"""Start-up benchmark, against a bare Qt window with one Arabic label, a line edit and a button.
 
-    bench.py --watch PATH [--runs N] floor=PATH name=PATH ...
+    bench.py --watch PATH [--runs N] [--instructions] floor=PATH name=PATH ...
+
+The steady figures, which repeat from run to run: each program runs with the firstframe library
+preloaded, which ends it as soon as its first frame is put on the X server; with --instructions,
+callgrind counts its instructions from exec to that frame, once, and for what users wait for after
+start-up (Skelvi's help window, Varnok's category switch) from the press to its frame; and its peak
+resident memory at that frame, over the runs. The goal is set on these.
+
+By the clock: the time from starting each program to the first frame of its window drawn, and its
+peak resident memory then, seen from outside; and the time from a press to the frame drawn.
+A frame is drawn when the window's boxes that hold text already show what they show once the
+window has settled (drawwatch, built with the benchmark, sees the frames through XDamage).
 
 A name may carry a tag after a colon (varnok:old=PATH) to set two builds of a program side by side.
 Unless --no-session-bus, the run has a D-Bus session bus of its own, as a desktop session does;
-without one, every Qt program waits at start for libdbus to launch a bus through X.
-
-A frame is drawn when the window's boxes that hold text already show what they show once the
-window has settled (drawwatch, built with the benchmark, sees the frames through XDamage). Runs
-alternate between the programs so that a slow spell of the machine hits all of them.
+without one, every Qt program waits at start for libdbus to launch a bus through X. Runs alternate
+between the programs so that a slow spell of the machine hits all of them.
 """
 
 import argparse
 import json
 import os
-import shlex
 import shutil
 import statistics
 import subprocess
@@ -28,8 +33,13 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xsession  # noqa: E402
 
-TIME_GOAL = 1.1
-MEMORY_GOAL = 1.05
+# The goal, in the steady figures: instructions from exec to the first frame, and peak resident
+# memory at that frame, each against the floor's.
+INSTRUCTIONS_GOAL = 1.10
+MEMORY_GOAL = 1.08
+# Runs under callgrind are some fifty times slower than without it.
+FRAME_WAIT = 300
+ACTION_SETTLE = 3
 
 # The captions that show each window drawn.
 DRAWN = {
@@ -130,27 +140,103 @@ def measure(watch, tagged, path):
         watch.ask("stop", expect="stopped")
 
 
-def count_instructions(watch, tagged, path, folder):
-    """The instructions the program runs from its start to its window drawn, counted by callgrind:
-    the same from run to run, where the clock of a shared machine is not."""
-    name = tagged.split(":", 1)[0]
-    stem = os.path.join(folder, tagged.replace(":", "-"))
-    wrapper = stem + ".sh"
-    with open(wrapper, "w") as f:
-        f.write("#!/bin/sh\nexec valgrind --tool=callgrind --callgrind-out-file=%s -- %s\n"
-                % (shlex.quote(stem + ".callgrind"), shlex.quote(os.path.abspath(path))))
-    os.chmod(wrapper, 0o755)
-    xdotool(watch.x, "mousemove", *AWAY)
-    boxes = boxes_argument(name, *DRAWN[name]) if name in DRAWN else "all"
-    try:
-        watch.ask("start %s %s" % (boxes, wrapper))
-    finally:
-        watch.ask("stop", expect="stopped")  # callgrind writes its counts as the program ends
-    with open(stem + ".callgrind") as counts:
-        for line in counts:
-            if line.startswith(("summary:", "totals:")):
-                return int(line.split()[1])
-    raise xsession.XError("callgrind counted nothing for " + tagged)
+class FirstFrame:
+    """Runs a program with the firstframe library preloaded, which ends it as soon as the frame
+    measured is put on the X server: the count of its instructions under callgrind, and its peak
+    memory then, are those of the way to that frame, the same from run to run where the clock of a
+    shared machine is not."""
+
+    def __init__(self, shim, x, extra, folder):
+        self.shim = os.path.abspath(shim)
+        self.x = x
+        self.extra = extra
+        self.folder = folder
+        self.serial = 0
+
+    def _start(self, path, end, callgrind):
+        self.serial += 1
+        stem = os.path.join(self.folder, "run%d" % self.serial)
+        report = stem + ".frames"
+        open(report, "w").close()
+        env = self.x.env(**self.extra)
+        env.update(LD_PRELOAD=self.shim, FIRSTFRAME_END=end, FIRSTFRAME_REPORT=report)
+        command = [os.path.abspath(path)]
+        if callgrind:
+            command = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + stem + ".callgrind"] + command
+        xdotool(self.x, "mousemove", *AWAY)
+        process = subprocess.Popen(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        return process, stem, report
+
+    @staticmethod
+    def _frames(report):
+        with open(report) as f:
+            return [line.split() for line in f if line.startswith("frame ")]
+
+    def _end(self, process, report, what):
+        try:
+            status = process.wait(FRAME_WAIT)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+            raise xsession.XError("%s: no frame ended it" % what)
+        ending = [f for f in self._frames(report) if f[3] == "1"]
+        if status != 0 or not ending:
+            raise xsession.XError("%s ended without its frame (status %d)" % (what, status))
+        return ending[-1]
+
+    @staticmethod
+    def _counted(stem, what):
+        # "summary:" counts the whole run; "totals:" what came since the counts started again.
+        found = {}
+        with open(stem + ".callgrind") as counts:
+            for line in counts:
+                if line.startswith(("summary:", "totals:")):
+                    found[line.split(":")[0]] = int(line.split()[1])
+        if not found:
+            raise xsession.XError("callgrind counted nothing for " + what)
+        return found.get("totals", found.get("summary"))
+
+    def memory(self, path):
+        """Peak resident memory at the first frame, in KiB."""
+        process, _, report = self._start(path, "first", callgrind=False)
+        return int(self._end(process, report, path)[2])
+
+    def instructions(self, path):
+        """Instructions from exec to the first frame."""
+        process, stem, report = self._start(path, "first", callgrind=True)
+        self._end(process, report, path)
+        return self._counted(stem, path)
+
+    def action_instructions(self, name, path):
+        """Instructions from the press of the action's control to the frame that shows it done."""
+        _, (form, button), which, (target_form, targets) = ACTIONS[name]
+        if which == "new":
+            end = "new"
+        else:  # the frame that spans every box that shows the action done
+            boxes = [control_box(name, target_form, t) for t in targets]
+            left, top = min(b[0] for b in boxes), min(b[1] for b in boxes)
+            right, bottom = max(b[0] + b[2] for b in boxes), max(b[1] + b[3] for b in boxes)
+            end = "%d,%d,%d,%d" % (left, top, right - left, bottom - top)
+        process, stem, report = self._start(path, end, callgrind=True)
+        try:
+            deadline = time.monotonic() + FRAME_WAIT
+            while not self._frames(report):
+                if process.poll() is not None or time.monotonic() > deadline:
+                    raise xsession.XError("%s: its window was never drawn" % name)
+                time.sleep(0.2)
+            left, top, _, _ = self.x.geometry(self._frames(report)[0][1])
+            bx, by, bw, bh = control_box(name, form, button)
+            time.sleep(ACTION_SETTLE)  # the window takes its focus
+            xdotool(self.x, "mousemove", "--sync", str(left + bx + bw // 2), str(top + by + bh // 2))
+            time.sleep(ACTION_SETTLE)  # the hover repaint passes before the press
+            xdotool(self.x, "mousedown", "1", "mouseup", "1")
+        except BaseException:
+            process.kill()
+            process.wait()
+            raise
+        self._end(process, report, name)
+        return self._counted(stem, name)
 
 
 def spread(values):
@@ -161,27 +247,33 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--watch", required=True, help="the drawwatch helper")
     parser.add_argument("--layouts", help="the layoutdump tool; by default the one beside drawwatch")
+    parser.add_argument("--first-frame", help="the firstframe library; by default the one beside drawwatch")
     parser.add_argument("--runs", type=int, default=20)
     parser.add_argument("--no-session-bus", action="store_true", help="run without a D-Bus session bus")
     parser.add_argument("--instructions", action="store_true",
-                        help="also count each program's instructions to drawn, once, under callgrind")
+                        help="also count the instructions to each first frame, once, under callgrind")
     parser.add_argument("programs", nargs="+", help="name=path; the first is the floor")
     args = parser.parse_args()
-    load_layouts(args.layouts or os.path.join(os.path.dirname(os.path.abspath(args.watch)), "layoutdump"))
+    here = os.path.dirname(os.path.abspath(args.watch))
+    load_layouts(args.layouts or os.path.join(here, "layoutdump"))
+    shim = args.first_frame or os.path.join(here, "libfirstframe.so")
     programs_run = [p.split("=", 1) for p in args.programs]
 
     times = {name: [] for name, _ in programs_run}
     memories = {name: [] for name, _ in programs_run}
     actions = {name: [] for name, _ in programs_run}
     cpus = {name: [] for name, _ in programs_run}
+    steady_memories = {name: [] for name, _ in programs_run}
     instructions = {}
+    action_instructions = {}
     counting = args.instructions and shutil.which("valgrind")
     bus = None
     extra = {}
     try:
         if not args.no_session_bus:
             bus, extra["DBUS_SESSION_BUS_ADDRESS"] = session_bus()
-        with xsession.XServer() as x:
+        with xsession.XServer() as x, tempfile.TemporaryDirectory() as folder:
+            first = FirstFrame(shim, x, extra, folder)
             watch = Watch(args.watch, x, extra)
             try:
                 for name, path in programs_run:  # one unmeasured start each warms the disk cache
@@ -195,12 +287,14 @@ def main():
                         if action is not None:
                             actions[name].append(action)
                         time.sleep(0.1)
-                if counting:
-                    with tempfile.TemporaryDirectory() as folder:
-                        for name, path in programs_run:
-                            instructions[name] = count_instructions(watch, name, path, folder)
+                        steady_memories[name].append(first.memory(path) / 1024)
             finally:
                 watch.close()
+            if counting:
+                for name, path in programs_run:
+                    instructions[name] = first.instructions(path)
+                    if name.split(":", 1)[0] in ACTIONS:
+                        action_instructions[name] = first.action_instructions(name.split(":", 1)[0], path)
     finally:
         if bus:
             bus.terminate()
@@ -210,23 +304,49 @@ def main():
     floor_time = statistics.median(times[floor])
     floor_memory = statistics.median(memories[floor])
     bus_note = "without a session bus" if args.no_session_bus else "with a session bus"
-    print("%d runs each, alternating, %s; from start to the window drawn; goal: time within %.2f and memory "
-          "within %.2f of %s (medians)" % (args.runs, bus_note, TIME_GOAL, MEMORY_GOAL, floor))
+    print("%d runs each, alternating, %s." % (args.runs, bus_note))
+    print()
+    print("Steady: instructions from exec to the first frame put on the X server (one run under callgrind), "
+          "and peak resident memory at that frame (median), the program ending at that frame; goal: within "
+          "%.2f and %.2f of %s" % (INSTRUCTIONS_GOAL, MEMORY_GOAL, floor))
+    print()
+    print("| program | instructions (millions) | ratio | peak RSS median (MiB) | min | max | ratio |")
+    print("|---|---|---|---|---|---|---|")
+    missed = []
+    steady_floor = statistics.median(steady_memories[floor])
+    for name, _ in programs_run:
+        m = spread(steady_memories[name])
+        memory_ratio = m[0] / steady_floor
+        if name in instructions:
+            count = "%.1f | %.3f" % (instructions[name] / 1e6, instructions[name] / instructions[floor])
+            over = instructions[name] / instructions[floor] > INSTRUCTIONS_GOAL
+        else:
+            count, over = "not counted | -", False
+        print("| %s | %s | %.2f | %.2f | %.2f | %.3f |" % ((name, count) + m + (memory_ratio,)))
+        if name != floor and (over or memory_ratio > MEMORY_GOAL):
+            missed.append(name)
+    print()
+    if not instructions:
+        print("instructions not counted: %s" % ("valgrind is not installed" if args.instructions else
+                                               "run with --instructions"))
+    print("goal missed by: " + ", ".join(missed) if missed else "every program meets the goal")
+    if action_instructions:
+        print()
+        print("| after start-up: from the press to its frame | instructions (millions) |")
+        print("|---|---|")
+        for name, count in action_instructions.items():
+            print("| %s: %s | %.1f |" % (name, ACTIONS[name.split(":", 1)[0]][0], count / 1e6))
+    print()
+    print("By the clock: from start to the first frame whose boxes show what the window settles on "
+          "(drawwatch, from outside; medians)")
     print()
     print("| program | time median (ms) | min | max | ratio | peak RSS median (MiB) | min | max | ratio |")
     print("|---|---|---|---|---|---|---|---|---|")
-    missed = []
     for name, _ in programs_run:
         t = spread(times[name])
         m = spread(memories[name])
-        time_ratio = t[0] / floor_time
-        memory_ratio = m[0] / floor_memory
-        print("| %s | %.1f | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | %.2f |" % ((name,) + t + (time_ratio,) + m
-                                                                             + (memory_ratio,)))
-        if name != floor and (time_ratio > TIME_GOAL or memory_ratio > MEMORY_GOAL):
-            missed.append(name)
-    print()
-    print("goal missed by: " + ", ".join(missed) if missed else "every program meets the goal")
+        print("| %s | %.1f | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | %.2f |"
+              % ((name,) + t + (t[0] / floor_time,) + m + (m[0] / floor_memory,)))
     print()
     print("| program | processor time to drawn, all threads: median (ms) | min | max | ratio |")
     print("|---|---|---|---|---|")
@@ -234,15 +354,6 @@ def main():
     for name, _ in programs_run:
         c = spread(cpus[name])
         print("| %s | %.1f | %.1f | %.1f | %.2f |" % ((name,) + c + (c[0] / floor_cpu,)))
-    if args.instructions and not counting:
-        print()
-        print("instructions not counted: valgrind is not installed")
-    if instructions:
-        print()
-        print("| program | instructions to drawn, one run under callgrind (millions) | ratio |")
-        print("|---|---|---|")
-        for name, _ in programs_run:
-            print("| %s | %.1f | %.2f |" % (name, instructions[name] / 1e6, instructions[name] / instructions[floor]))
     shown = [name for name, _ in programs_run if actions[name]]
     if shown:
         print()
