@@ -84,7 +84,7 @@ void StartProgram(const ProgramIdentity& identity)
     const FontSpec standard = Window{}.font;
     QApplication::setFont(LayoutFont(standard.family, standard.points, standard.bold));
     InstallAccessibility();
-    InstallQtTranslation();
+    InstallQtTranslationWhenWanted();
     // No application display name: Qt would append it to every window title.
     if (!identity.desktopFileId.isEmpty()) QGuiApplication::setDesktopFileName(identity.desktopFileId);
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);

@@ -1,11 +1,53 @@
 #include "runtime/translation.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
 
 namespace runtime {
+
+namespace {
+
+// Sees the first context menu asked for anywhere in the program, before the control that shows it,
+// and the screen reader's start; then installs the translation and goes.
+class TranslationTrigger : public QObject, public QAccessible::ActivationObserver {
+public:
+    explicit TranslationTrigger(QCoreApplication* application) : QObject(application)
+    {
+        application->installEventFilter(this);
+        QAccessible::installActivationObserver(this);
+    }
+
+    ~TranslationTrigger() override { QAccessible::removeActivationObserver(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::ContextMenu) Install();
+        return QObject::eventFilter(watched, event);
+    }
+
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (active) Install();
+    }
+
+private:
+    void Install()
+    {
+        if (done_) return;
+        done_ = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        InstallQtTranslation();
+        deleteLater();
+    }
+
+    bool done_ = false;
+};
+
+}  // namespace
 
 bool InstallQtTranslation()
 {
@@ -20,6 +62,14 @@ bool InstallQtTranslation()
     }
     translator = loaded;
     return true;
+}
+
+void InstallQtTranslationWhenWanted()
+{
+    static QPointer<QObject> trigger;
+    // A screen reader is never reading yet: Qt learns of it over D-Bus once the event loop runs.
+    if (trigger || !QCoreApplication::instance()) return;
+    trigger = new TranslationTrigger(QCoreApplication::instance());
 }
 
 }  // namespace runtime

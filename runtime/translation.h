@@ -7,4 +7,9 @@ namespace runtime {
 // Idempotent. Returns whether the translation is in place.
 bool InstallQtTranslation();
 
+// The same, once Qt's texts are first wanted: when a context menu is asked for, or a screen
+// reader starts reading (it may read the actions' names). No window's first frame has Qt's texts,
+// and loading the translation before it would cost its start-up time and memory.
+void InstallQtTranslationWhenWanted();
+
 }  // namespace runtime

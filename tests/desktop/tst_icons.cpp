@@ -1,6 +1,8 @@
 #include "desktop/icons.h"
+#include "runtime/icon.h"
 
 #include <QPainter>
+#include <QPixmap>
 #include <QSvgRenderer>
 #include <QTest>
 
@@ -31,6 +33,8 @@ class TestIcons : public QObject {
 private slots:
     void windowIconsAreTheDrawersPictures_data();
     void windowIconsAreTheDrawersPictures();
+    void windowIconShowsItsPicture_data() { windowIconsAreTheDrawersPictures_data(); }
+    void windowIconShowsItsPicture();
     void everySizeInItsColours_data();
     void everySizeInItsColours();
     void squareIconAsItsLayoutDescribesIt_data();
@@ -60,6 +64,19 @@ void TestIcons::windowIconsAreTheDrawersPictures()
     QVERIFY2(!committed.isNull(), qPrintable(path));
     QCOMPARE(icons::Draw(Find(program), size).convertToFormat(QImage::Format_ARGB32),
              committed.convertToFormat(QImage::Format_ARGB32));
+}
+
+// The icon a window gets, built from the raw pixels beside each PNG, is the PNG as a pixmap.
+void TestIcons::windowIconShowsItsPicture()
+{
+    QFETCH(QString, program);
+    QFETCH(int, size);
+    const QString base = QStringLiteral(":/%1/icons/%2").arg(Find(program).folder, program);
+    const QImage png(QStringLiteral("%1-%2.png").arg(base).arg(size));
+    QVERIFY(!png.isNull());
+    const QIcon icon = runtime::WindowIcon(base);
+    QCOMPARE(icon.availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
+    QCOMPARE(icon.pixmap(QSize(size, size)).toImage(), QPixmap::fromImage(png).toImage());
 }
 
 void TestIcons::everySizeInItsColours_data()
