@@ -160,6 +160,8 @@ class FirstFrame:
         open(report, "w").close()
         env = self.x.env(**self.extra)
         env.update(LD_PRELOAD=self.shim, FIRSTFRAME_END=end, FIRSTFRAME_REPORT=report)
+        # A sanitized build wants its runtime first among the libraries; the preloaded one comes first.
+        env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
         command = [os.path.abspath(path)]
         if callgrind:
             command = ["valgrind", "--tool=callgrind", "--callgrind-out-file=" + stem + ".callgrind"] + command
