@@ -2,6 +2,7 @@
 
 #include "converter/conversion.h"
 
+#include "runtime/accessibility.h"
 #include "runtime/controls.h"
 #include "runtime/numerictext.h"
 #include "runtime/program.h"
@@ -115,10 +116,21 @@ const CategoryControls& ControlsOf(const char* name)
     throw std::logic_error(std::string("no category has a control named ") + name);
 }
 
+// What a screen reader is told after a conversion: the result with the unit under it.
+void AnnounceResult(runtime::Form& window)
+{
+    const QString result = window.Get<runtime::TextBox>("Text3").text();
+    const QString unit = window.Get<runtime::Label>("Label1").text();
+    QString spoken = QStringLiteral("ناتج التحويل ") + (result.isEmpty() ? QStringLiteral("فارغ") : result);
+    if (!result.isEmpty() && !unit.isEmpty()) spoken += QLatin1Char(' ') + unit;
+    runtime::Announce(&window, spoken);
+}
+
 }  // namespace
 
 Form1::Form1() : Form(kWindow, kControls)
 {
+    runtime::Describe(&Get("Text3"), [this] { return Get<runtime::Label>("Label1").text(); });
     OnLoad([this] { Form_Load(); });
     OnClick("Option1", [this] { Option1_Click(); });
     OnClick("Option2", [this] { Option2_Click(); });
@@ -185,6 +197,7 @@ void Form1::Command1_Click()
     if (conversion.outcome == Conversion::Outcome::StoppedBeforeOutput) return;
     Get<runtime::TextBox>("Text3").Write(conversion.result);
     if (conversion.outcome == Conversion::Outcome::Complete) Get<runtime::Label>("Label1").SetCaption(conversion.caption);
+    AnnounceResult(*this);
 }
 
 void Form1::Command3_Click() { runtime::EndProgram(); }

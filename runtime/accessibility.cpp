@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace runtime {
 
@@ -56,6 +57,33 @@ private:
     QString name_;
     std::vector<QPointer<QWidget>> parts_;
     std::function<QString()> text_;
+};
+
+// What a control's accessible description reads, taken from what the window shows now. A child of
+// the control.
+class Description : public QObject {
+    Q_OBJECT
+public:
+    Description(QWidget* control, std::function<QString()> text) : QObject(control), text_(std::move(text)) {}
+    QString Spoken() const { return SpokenText(text_()); }
+
+    QString announced;
+
+private:
+    std::function<QString()> text_;
+};
+
+// A text a screen reader is told once, as a notification of its window that appears: Orca
+// speaks such an object when it starts showing, wherever the focus is. A fresh one each time,
+// so that no screen reader reads an earlier text from its cache. A child of the window; it is
+// not one of the window's controls.
+class Announcement : public QObject {
+    Q_OBJECT
+public:
+    Announcement(QWidget* window, QString text) : QObject(window), text(std::move(text)) {}
+    QWidget* Window() const { return static_cast<QWidget*>(parent()); }
+
+    const QString text;
 };
 
 namespace {
@@ -331,6 +359,151 @@ private:
     bool toggles_;
 };
 
+// A text box read to its last character: Qt's own interface answers every attribute query with
+// an empty range, and Orca, which builds a line from those ranges, drops the line's last
+// character ("2" for "21"). Here one run of no attributes spans the whole text.
+class TextBoxAccessible : public QAccessibleWidget,
+                          public QAccessibleTextInterface,
+                          public QAccessibleEditableTextInterface {
+public:
+    explicit TextBoxAccessible(TextBox* box) : QAccessibleWidget(box, QAccessible::EditableText) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return SpokenText(Box()->accessibleName());
+        case QAccessible::Value:
+            return Shown();
+        case QAccessible::Description:
+            if (const auto* described = Box()->findChild<Description*>(QString(), Qt::FindDirectChildrenOnly))
+                return described->Spoken();
+            return Box()->accessibleDescription();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t == QAccessible::Value && !Box()->isReadOnly())
+            Box()->setText(text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = Box()->isReadOnly();
+        state.editable = !Box()->isReadOnly();
+        state.selectableText = true;
+        state.passwordEdit = Box()->echoMode() != QLineEdit::Normal;
+        return state;
+    }
+
+    void selection(int index, int* start, int* end) const override
+    {
+        *start = *end = 0;
+        if (index != 0 || !Box()->hasSelectedText()) return;
+        *start = Box()->selectionStart();
+        *end = Box()->selectionEnd();
+    }
+    int selectionCount() const override { return Box()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int index) override
+    {
+        if (index == 0) Box()->deselect();
+    }
+    void setSelection(int index, int start, int end) override
+    {
+        if (index == 0) Box()->setSelection(start, end - start);
+    }
+    int cursorPosition() const override { return Box()->cursorPosition(); }
+    void setCursorPosition(int position) override { Box()->setCursorPosition(position); }
+    QString text(int start, int end) const override { return Shown().mid(start, end - start); }
+    int characterCount() const override { return int(Shown().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return Box()->cursorPositionAt(Box()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int start, int end) override
+    {
+        Box()->setCursorPosition(end);
+        Box()->setCursorPosition(start);
+    }
+    QString attributes(int offset, int* start, int* end) const override
+    {
+        const int count = characterCount();
+        if (offset < 0 || offset > count) {
+            *start = *end = -1;
+            return {};
+        }
+        *start = 0;
+        *end = count;
+        return {};
+    }
+
+    void deleteText(int start, int end) override { replaceText(start, end, QString()); }
+    void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+    void replaceText(int start, int end, const QString& text) override
+    {
+        if (Box()->isReadOnly()) return;
+        Box()->setText(Box()->text().replace(start, end - start, text));
+    }
+
+private:
+    TextBox* Box() const { return static_cast<TextBox*>(widget()); }
+    // What the box shows: a password box shows its bullets, not its text.
+    QString Shown() const { return Box()->echoMode() == QLineEdit::Normal ? Box()->text() : Box()->displayText(); }
+};
+
+// A notification of the window: read-only, shown, with its text as its name.
+class AnnouncementAccessible : public QAccessibleInterface {
+public:
+    explicit AnnouncementAccessible(Announcement* announcement) : announcement_(announcement) {}
+
+    bool isValid() const override { return announcement_ && announcement_->Window(); }
+    QObject* object() const override { return announcement_; }
+    QWindow* window() const override
+    {
+        return announcement_ ? announcement_->Window()->windowHandle() : nullptr;
+    }
+    QAccessibleInterface* parent() const override
+    {
+        return announcement_ ? QAccessible::queryAccessibleInterface(announcement_->Window()) : nullptr;
+    }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && announcement_ ? announcement_->text : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = !announcement_ || !announcement_->Window()->isVisible();
+        return state;
+    }
+
+private:
+    QPointer<Announcement> announcement_;
+};
+
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
     if (className == QLatin1String("runtime::Form"))
@@ -339,6 +512,10 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
         return new ContainerAccessible(static_cast<QWidget*>(object), QAccessible::Grouping);
     if (className == QLatin1String("runtime::ReadingGroup"))
         return new GroupAccessible(static_cast<ReadingGroup*>(object));
+    if (className == QLatin1String("runtime::Announcement"))
+        return new AnnouncementAccessible(static_cast<Announcement*>(object));
+    if (className == QLatin1String("runtime::TextBox"))
+        return new TextBoxAccessible(static_cast<TextBox*>(object));
     if (className == QLatin1String("runtime::Label"))
         return new CaptionAccessible(static_cast<QWidget*>(object), QAccessible::StaticText);
     if (className == QLatin1String("runtime::CommandButton"))
@@ -366,13 +543,68 @@ void ReadAsOneText(QWidget* window, const QString& name, std::vector<QWidget*> p
     new ReadingGroup(owner, name, std::move(parts), std::move(text));
 }
 
-void AnnounceChanges()
+QStringList ShownTextsReadAsOne(const QWidget* window)
 {
-    if (!QAccessible::isActive()) return;
+    QStringList texts;
+    for (const ReadingGroup* group : window->findChildren<ReadingGroup*>())
+        if (group->Shown()) texts << group->Spoken();
+    return texts;
+}
+
+void Describe(QWidget* control, std::function<QString()> text)
+{
+    delete control->findChild<Description*>(QString(), Qt::FindDirectChildrenOnly);
+    new Description(control, std::move(text));
+}
+
+namespace {
+
+std::vector<std::pair<QPointer<QWidget>, QString>>& Pending()
+{
+    static std::vector<std::pair<QPointer<QWidget>, QString>> pending;
+    return pending;
+}
+
+void TellTreeChanges()
+{
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (!qobject_cast<Form*>(window)) continue;
         if (auto* container = dynamic_cast<ContainerAccessible*>(QAccessible::queryAccessibleInterface(window)))
             container->Announce();
+        for (Description* description : window->findChildren<Description*>()) {
+            const QString spoken = description->Spoken();
+            if (spoken == description->announced) continue;
+            description->announced = spoken;
+            QAccessibleEvent changed(description->parent(), QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
+}
+
+}  // namespace
+
+void Announce(QWidget* window, const QString& text) { Pending().emplace_back(window, SpokenText(text)); }
+
+void AnnounceChangesBeforeMessage()
+{
+    if (QAccessible::isActive()) TellTreeChanges();
+}
+
+void AnnounceChanges()
+{
+    auto pending = std::exchange(Pending(), {});
+    if (!QAccessible::isActive()) return;
+    TellTreeChanges();
+    for (auto& [window, text] : pending) {
+        if (!window || !window->isVisible() || text.isEmpty()) continue;
+        if (Announcement* earlier = window->findChild<Announcement*>(QString(), Qt::FindDirectChildrenOnly)) {
+            QAccessibleEvent hidden(earlier, QAccessible::ObjectHide);
+            QAccessible::updateAccessibility(&hidden);
+            delete earlier;
+        }
+        auto* announcement = new Announcement(window, text);
+        QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
     }
 }
 

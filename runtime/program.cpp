@@ -69,6 +69,7 @@ void ShowMessageBox(const QString& text)
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
                       grid->columnCount());
     }
+    AnnounceChangesBeforeMessage();
     box.exec();
 }
 

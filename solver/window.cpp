@@ -168,6 +168,9 @@ void Form1::Command1_Click()
         for (const char* name : kSecondRow) Get(name).setVisible(false);
     LayOutSteps();
 
+    runtime::Announce(this, (runtime::ShownTextsReadAsOne(this) << QStringLiteral("الناتج: قيمة س ") +
+                                                                   (solution.x.isEmpty() ? QStringLiteral("فارغ") : solution.x))
+                                .join(QStringLiteral("، ")));
     if (solution.outcome == Solution::Outcome::NoSingleSolution) runtime::ShowMessage(solution.message);
     // The runtime reports it, as it reports any failure that reaches a handler's edge.
     if (solution.outcome == Solution::Outcome::Failed) throw runtime::Failure(solution.failure);

@@ -1,5 +1,6 @@
 #include "square/window.h"
 
+#include "runtime/accessibility.h"
 #include "runtime/controls.h"
 #include "runtime/program.h"
 
@@ -152,6 +153,14 @@ const char* FormulaCaption(Quantity required, Quantity given)
     throw std::logic_error("a pair of quantities without a formula");
 }
 
+// The formula caption on view, or "" with none shown.
+QString ShownFormula(const runtime::Form& window)
+{
+    for (const Formula& formula : kFormulas)
+        if (const auto& caption = window.Get<runtime::Label>(formula.caption); !caption.isHidden()) return caption.text();
+    return {};
+}
+
 }  // namespace
 
 QString Form1::MissingGivensMessage() { return QStringLiteral("أدخل قيم المعطيات أولاً"); }
@@ -159,6 +168,7 @@ QString Form1::MissingGivensMessage() { return QStringLiteral("أدخل قيم �
 Form1::Form1(QWidget* parent) : runtime::Form(kWindow, kControls, parent)
 {
     FitOnOneLine(Get<QLabel>("Label9"));
+    runtime::Describe(&Get("Text5"), [this] { return ShownFormula(*this); });
 
     for (const QuantityBoxes& boxes : kQuantityBoxes) {
         OnClick(boxes.given, [this, &boxes] { Given_Click(boxes.quantity); });
@@ -217,8 +227,12 @@ void Form1::Command1_Click()
     PerQuantity<QString> inputs;
     for (const QuantityBoxes& boxes : kQuantityBoxes)
         inputs[size_t(boxes.quantity)] = Get<runtime::TextBox>(boxes.input).text();
-    if (const auto answer = AnswerText(TickedRequired(), TickedGivens(), inputs))
+    if (const auto answer = AnswerText(TickedRequired(), TickedGivens(), inputs)) {
         Get<runtime::TextBox>("Text5").Write(*answer);
+        const QString formula = ShownFormula(*this);
+        runtime::Announce(this, (formula.isEmpty() ? QString() : formula + QStringLiteral("، ")) +
+                                    QStringLiteral("الناتج المطلوب ") + *answer);
+    }
 }
 
 std::vector<std::unique_ptr<runtime::Form>> Windows()
