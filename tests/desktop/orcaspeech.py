@@ -159,6 +159,7 @@ class Session:
 
     def __init__(self, x, folder):
         self.x = x
+        os.makedirs(folder)
         # speech-dispatcher's socket lies in the runtime folder, and a socket's path holds at most
         # 107 bytes: a deep build folder gets one in /tmp instead.
         self.run = tempfile.mkdtemp(prefix="sd-", dir=folder if len(folder) < 50 else "/tmp")
@@ -175,7 +176,6 @@ class Session:
                          XDG_CACHE_HOME=os.path.join(folder, "cache"), HOME=folder, LANG="C.UTF-8",
                          LC_ALL="C.UTF-8", LANGUAGE="")
         self.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
-        self.folder = folder
         self.speechd = subprocess.Popen(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir",
                                          speechd, "--log-dir", logs], env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
@@ -187,8 +187,8 @@ class Session:
             time.sleep(0.05)
         self.record = Record(os.path.join(folder, "orca.log"))
         mark = self.record.mark()
-        self.orca = subprocess.Popen(["orca", "--replace", "--user-prefs", os.path.join(folder, "orca"),
-                                      "--debug-file", self.record.path], env=self.env,
+        self.orca = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--orca", os.path.join(folder, "orca"),
+                                      self.record.path], env=self.env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.record.wait("that it is on", lambda t: t.startswith("Screen reader on"), mark, timeout=60)
 
@@ -391,37 +391,57 @@ def brunthe(p):
 SCENARIOS = {"varnok": varnok, "skelvi": skelvi, "brunthe": brunthe}
 
 
+def run_orca(prefs, log):
+    """Orca's own start, as its command does it with --user-prefs and --debug-file, less the
+    command's single-instance rule: the command looks for processes named orca among all of the
+    user's on the machine, and with --replace kills them, without it refuses to start beside
+    them. A check on a shared machine must neither end another session's Orca nor be stopped by
+    one; this Orca runs as a python3 process of its own."""
+    from orca import debug, orca
+
+    debug.debugLevel = debug.LEVEL_ALL
+    debug.eventDebugLevel = debug.LEVEL_OFF
+    debug.debugFile = open(log, "w")
+    manager = orca.getSettingsManager()
+    manager.activate(prefs, {})
+    sys.path.insert(0, manager.getPrefsDir())
+    return orca.main()
+
+
+def report_last_words(log):
+    if os.path.exists(log):
+        with open(log) as f:
+            print("Orca's last words:\n" + "".join([line for line in f if "SPEECH OUTPUT" in line][-40:]))
+
+
 def main():
     problems = []
     folder = tempfile.TemporaryDirectory(prefix="orca-speech-")
-    session = None
     try:
         with xsession.XServer(window_manager=True) as x:
-            try:
-                session = Session(x, folder.name)
-            except Failed as e:
-                problems.append("Orca: %s" % e)
-            for item in sys.argv[1:] if session else []:
+            # Each program meets an Orca of its own, so that one program's fault cannot silence
+            # Orca for the next.
+            for item in sys.argv[1:]:
                 name, path = item.split("=", 1)
                 print(name + ":")
-                program = None
+                session = program = None
+                failed = False
                 try:
+                    session = Session(x, os.path.join(folder.name, name))
                     program = Program(session, name, path)
                     SCENARIOS[name](program)
                 except (Failed, xsession.XError, subprocess.CalledProcessError) as e:
                     problems.append("%s: %s" % (name, e))
+                    failed = True
                 finally:
                     if program:
                         program.close()
+                    if session:
+                        session.close()
+                if failed:
+                    report_last_words(os.path.join(folder.name, name, "orca.log"))
     finally:
-        if session:
-            session.close()
         end_processes(session_processes())
-    if problems:
-        log = os.path.join(folder.name, "orca.log")
-        if os.path.exists(log):
-            with open(log) as f:
-                print("Orca's last words:\n" + "".join([line for line in f if "SPEECH OUTPUT" in line][-60:]))
     folder.cleanup()
     for p in problems:
         print("FAIL " + p)
@@ -429,4 +449,6 @@ def main():
 
 
 if __name__ == "__main__":
+    if sys.argv[1:2] == ["--orca"]:
+        sys.exit(run_orca(*sys.argv[2:4]))
     sys.exit(main())

@@ -71,6 +71,7 @@ class Events:
 
     def __init__(self):
         self.seen = []
+        self.renamed = []  # the sources of name changes, kept until read
         self.listener = Atspi.EventListener.new(self._record)
         for kind in ("object:text-changed", "object:property-change:accessible-name",
                      "object:property-change:accessible-value", "object:value-changed"):
@@ -83,6 +84,8 @@ class Events:
             name = None
         data = event.any_data if isinstance(event.any_data, str) else None
         self.seen.append((event.type, name, data))
+        if event.type.startswith("object:property-change:accessible-name"):
+            self.renamed.append(event.source)
 
     def pump(self):
         context = gi.repository.GLib.MainContext.default()
@@ -106,6 +109,7 @@ class Events:
 class Program:
     def __init__(self, x, name, path):
         self.name = name
+        self.told = {}  # the texts' names as a screen reader holds them
         self.process = subprocess.Popen([path], env=x.env(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"),
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.app = wait_for(name + " on the accessibility bus", self._find)
@@ -213,9 +217,12 @@ class Program:
                 return window
         return None
 
-    def read_alert(self, expected):
-        """Reads the alert on screen, checks that it says the text, and closes it with its button."""
+    def read_alert(self, expected, while_open=None):
+        """Reads the alert on screen, checks that it says the text, runs the check while_open, and
+        closes the alert with its button."""
         window = wait_for("an alert", self.alert)
+        if while_open:
+            while_open()
         texts = [window.get_name() or "", window.get_description() or ""]
         texts += [n.get_name() or "" for n in descendants(window) if n.get_role() == Atspi.Role.LABEL]
         print("  %s alert reads: %r" % (self.name, [t for t in texts if t]))
@@ -234,8 +241,46 @@ class Program:
 
         wait_for("the alert to close", gone)
 
+    def stale_names(self, events):
+        """The texts whose name, as a screen reader holds it, is not what the text reads on screen
+        now. A screen reader reads a name once and reads it again only when told that it changed,
+        as Orca does: here too, a name is read anew only after a name change of its text."""
+        events.pump()
+        for source in events.renamed:
+            if source in self.told:
+                self.told[source] = source.get_name()
+        events.renamed.clear()
+        found = []
+        for window in self.windows():
+            if not showing(window):
+                continue
+            for node in descendants(window):
+                if node.get_role() not in (Atspi.Role.LABEL, Atspi.Role.STATIC) or not showing(node):
+                    continue
+                if "Text" not in node.get_interfaces():
+                    continue
+                text = Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
+                held = self.told.setdefault(node, node.get_name())
+                if held != text:
+                    found.append("named %r but reads %r" % (held, text))
+        return found
+
     def close(self):
         xsession.stop(self.process)
+
+
+def no_stale_names(p, events, when):
+    stale = p.stale_names(events)
+    if stale:
+        raise Failed("%s: %s" % (when, "; ".join(stale)))
+
+
+def described(p, box, wanted):
+    """The result box is described by what it holds, such as the unit of its number."""
+    got = p.control(box).get_description()
+    print("  %s: %r is described as %r" % (p.name, box, got))
+    if got != wanted:
+        raise Failed("%s: %r is described as %r, not %r" % (p.name, box, got, wanted))
 
 
 def reads_before(a, b):
@@ -273,10 +318,12 @@ def varnok(p, events):
     p.choose("وحدة الطول المحول منها", 0)  # كيلو متر
     p.choose("وحدة الطول المحول إليها", 3)  # متر
     p.type_into("المقدار المراد تحويله", "3")
+    described(p, "ناتج التحويل", "")
     events.clear()
     p.press("تحويل")
     expect(p, "ناتج التحويل", "3000")
     result_told(events, "ناتج التحويل", "3000")
+    described(p, "ناتج التحويل", "متر")
     # Another category: its lists take the place of the others in the tree.
     p.press("الأوزان")
     weights = ["وحدة الوزن المحول منها", "وحدة الوزن المحول إليها"]
@@ -314,9 +361,10 @@ def skelvi(p, events):
                        ("المربع الرابع: العدد الثابت بعد علامة المساواة", "5")):
         p.type_into(box, value)
     p.press("النتيجة")
-    p.read_alert("لا يوجد حل لهذه المعادلة")
+    p.read_alert("لا يوجد حل لهذه المعادلة", lambda: no_stale_names(p, events, "with the message open"))
     # No fraction: the first step alone.
     read_as(p, skelvi_reading(["الخطوة الأولى: 0 س = 2"]))
+    no_stale_names(p, events, "with the first step")
     p.type_into("المربع الأول: معامل س قبل علامة المساواة", "2")
     events.clear()
     p.press("النتيجة")
@@ -331,6 +379,13 @@ def skelvi(p, events):
     events.wait("the screen reader told of the new first step",
                 lambda kind, name, data: kind == "object:property-change:accessible-name" and name == steps[0])
     check_tree(p, "with both steps")
+    no_stale_names(p, events, "with both steps")
+    # Back to a − c = 0 from a shown first step: while the message is open, the step reads anew.
+    p.type_into("المربع الأول: معامل س قبل علامة المساواة", "1")
+    p.press("النتيجة")
+    p.read_alert("لا يوجد حل لهذه المعادلة", lambda: no_stale_names(p, events, "with the message open again"))
+    read_as(p, skelvi_reading(["الخطوة الأولى: 0 س = 2"]))
+    no_stale_names(p, events, "with the first step again")
     # The help window, and back.
     p.press("طريقة الأستخدام")
     wait_for("the help window", lambda: any(w.get_name() == "طريقة أستخدام البرنامج" and showing(w)
@@ -349,11 +404,13 @@ def brunthe(p, events):
     p.read_alert("أدخل قيم المعطيات أولاً")
     p.press("المحيط من المعطيات")
     p.type_into("المحيط المعطى", "10")
+    described(p, "الناتج المطلوب", "")
     p.press("الطول هو المطلوب")
     events.clear()
     p.press("الناتج المطلوب هو")
     expect(p, "الناتج المطلوب", "2.5")
     result_told(events, "الناتج المطلوب", "2.5")
+    described(p, "الناتج المطلوب", "طول ضلع المربع =محيط المربع÷4")
     check_tree(p, "with a result")
 
 
