@@ -55,6 +55,10 @@ private slots:
     void windowIsReadAsAWindowInReadingOrder();
     void labelsReadAsOneTextWhileShown();
     void screenReaderPressesAfterItsCall();
+    void textBoxReadsToItsLastCharacter_data();
+    void textBoxReadsToItsLastCharacter();
+    void textBoxTakesWhatAScreenReaderTypes();
+    void descriptionFollowsTheWindow();
 
 private:
     std::unique_ptr<Form> form;
@@ -132,6 +136,109 @@ void TestAccessibility::screenReaderPressesAfterItsCall()
     QTRY_COMPARE(log, QStringList({"pressed"}));
     button.setEnabled(false);
     QVERIFY(!action->actionNames().contains(QAccessibleActionInterface::pressAction()));
+}
+
+void TestAccessibility::textBoxReadsToItsLastCharacter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("one digit") << QStringLiteral("1") << false;
+    QTest::newRow("two digits") << QStringLiteral("21") << false;
+    QTest::newRow("a result with decimals") << QStringLiteral("8799.75941") << true;
+    QTest::newRow("a negative result") << QStringLiteral("-0.428571428571429") << true;
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral("٢١٫٥") << false;
+    QTest::newRow("words and a number") << QStringLiteral("5 س") << false;
+    QTest::newRow("a long number") << QString(5000, QLatin1Char('7')) << true;
+}
+
+// A screen reader builds a line from its attribute runs: from an offset, the run that holds it,
+// then the next from the run's end, until the text's end.
+void TestAccessibility::textBoxReadsToItsLastCharacter()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, locked);
+    auto& box = form->Get<TextBox>("Text1");
+    box.setReadOnly(locked);
+    box.Write(text);
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&box);
+    QCOMPARE(iface->role(), QAccessible::EditableText);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("المقدار"));
+    QCOMPARE(iface->text(QAccessible::Value), text);
+    QCOMPARE(iface->state().readOnly, locked);
+    QCOMPARE(iface->state().editable, !locked);
+    QAccessibleTextInterface* textIface = iface->textInterface();
+    QVERIFY(textIface);
+    const int count = int(text.size());
+    QCOMPARE(textIface->characterCount(), count);
+    QCOMPARE(textIface->text(0, count), text);
+    for (int offset = 0; offset <= count; ++offset) {
+        int start = -2;
+        int end = -2;
+        textIface->attributes(offset, &start, &end);
+        QVERIFY2(start <= offset && (offset < end || (offset == count && end == count)),
+                 qPrintable(QStringLiteral("offset %1: run %2 to %3").arg(offset).arg(start).arg(end)));
+    }
+    QString line;
+    for (int offset = 0; offset < count;) {
+        int start = 0;
+        int end = 0;
+        textIface->attributes(offset, &start, &end);
+        QVERIFY(end > offset);
+        line += textIface->text(offset, end);
+        offset = end;
+    }
+    QCOMPARE(line, text);
+    int start = 0;
+    int end = 0;
+    if (count > 0) {
+        QCOMPARE(textIface->textAtOffset(0, QAccessible::LineBoundary, &start, &end), text);
+        QCOMPARE(start, 0);
+        QCOMPARE(end, count);
+    }
+    int outside = 0;
+    textIface->attributes(count + 1, &outside, &end);
+    QCOMPARE(outside, -1);
+}
+
+void TestAccessibility::textBoxTakesWhatAScreenReaderTypes()
+{
+    auto& box = form->Get<TextBox>("Text1");
+    box.Write(QStringLiteral("15"));
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&box);
+    QAccessibleEditableTextInterface* editable = iface->editableTextInterface();
+    QVERIFY(editable);
+    editable->insertText(1, QStringLiteral("2"));
+    QCOMPARE(box.text(), QStringLiteral("125"));
+    editable->deleteText(0, 1);
+    QCOMPARE(box.text(), QStringLiteral("25"));
+    editable->replaceText(0, 2, QStringLiteral("٣"));
+    QCOMPARE(box.text(), QStringLiteral("٣"));
+    box.setReadOnly(true);
+    editable->replaceText(0, 1, QStringLiteral("9"));
+    QCOMPARE(box.text(), QStringLiteral("٣"));
+    iface->textInterface()->setSelection(0, 0, 1);
+    QCOMPARE(box.selectedText(), QStringLiteral("٣"));
+    int start = 0;
+    int end = 0;
+    iface->textInterface()->selection(0, &start, &end);
+    QCOMPARE(start, 0);
+    QCOMPARE(end, 1);
+}
+
+void TestAccessibility::descriptionFollowsTheWindow()
+{
+    QString unit;
+    auto& box = form->Get<TextBox>("Text1");
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(&box);
+    QCOMPARE(iface->text(QAccessible::Description), QString());
+    Describe(&box, [&unit] { return unit; });
+    QCOMPARE(iface->text(QAccessible::Description), QString());
+    unit = QStringLiteral("متـــر");
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("متر"));
+    // Described again: the later text alone.
+    Describe(&box, [] { return QStringLiteral("كيلو متر"); });
+    QCOMPARE(iface->text(QAccessible::Description), QStringLiteral("كيلو متر"));
 }
 
 QTEST_MAIN(TestAccessibility)
