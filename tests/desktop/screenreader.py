@@ -72,9 +72,11 @@ class Events:
     def __init__(self):
         self.seen = []
         self.renamed = []  # the sources of name changes, kept until read
+        self.notifications = []  # the texts of the notifications that appeared
         self.listener = Atspi.EventListener.new(self._record)
         for kind in ("object:text-changed", "object:property-change:accessible-name",
-                     "object:property-change:accessible-value", "object:value-changed"):
+                     "object:property-change:accessible-value", "object:value-changed",
+                     "object:state-changed:showing"):
             self.listener.register(kind)
 
     def _record(self, event):
@@ -86,6 +88,12 @@ class Events:
         self.seen.append((event.type, name, data))
         if event.type.startswith("object:property-change:accessible-name"):
             self.renamed.append(event.source)
+        if event.type.startswith("object:state-changed:showing") and event.detail1:
+            try:
+                if event.source.get_role() == Atspi.Role.NOTIFICATION:
+                    self.notifications.append(name)
+            except gi.repository.GLib.Error:
+                pass
 
     def pump(self):
         context = gi.repository.GLib.MainContext.default()
@@ -95,6 +103,18 @@ class Events:
     def clear(self):
         self.pump()
         self.seen.clear()
+        self.notifications.clear()
+
+    def notified(self, text, timeout=5):
+        """A notification with the text appeared, which a screen reader speaks wherever the
+        focus is."""
+        def found():
+            self.pump()
+            return text in self.notifications
+        try:
+            wait_for("a notification %r" % text, found, timeout)
+        except Failed:
+            raise Failed("no notification %r; the notifications were %r" % (text, self.notifications)) from None
 
     def wait(self, what, match, timeout=5):
         def found():
@@ -323,6 +343,7 @@ def varnok(p, events):
     p.press("تحويل")
     expect(p, "ناتج التحويل", "3000")
     result_told(events, "ناتج التحويل", "3000")
+    events.notified("ناتج التحويل 3000 متر")
     described(p, "ناتج التحويل", "متر")
     # Another category: its lists take the place of the others in the tree.
     p.press("الأوزان")
@@ -370,6 +391,7 @@ def skelvi(p, events):
     p.press("النتيجة")
     expect(p, "الناتج: قيمة س", "2")
     result_told(events, "الناتج: قيمة س", "2")
+    events.notified("الخطوة الأولى: 1 س = 2، الخطوة الثانية: س = 2 على 1، الناتج: قيمة س 2")
     steps = ["الخطوة الأولى: 1 س = 2", "الخطوة الثانية: س = 2 على 1"]
     read_as(p, skelvi_reading(steps))
     for step in steps:
@@ -410,6 +432,7 @@ def brunthe(p, events):
     p.press("الناتج المطلوب هو")
     expect(p, "الناتج المطلوب", "2.5")
     result_told(events, "الناتج المطلوب", "2.5")
+    events.notified("طول ضلع المربع =محيط المربع÷4، الناتج المطلوب 2.5")
     described(p, "الناتج المطلوب", "طول ضلع المربع =محيط المربع÷4")
     check_tree(p, "with a result")
 
