@@ -473,10 +473,7 @@ public:
 
     bool isValid() const override { return announcement_ && announcement_->Window(); }
     QObject* object() const override { return announcement_; }
-    QWindow* window() const override
-    {
-        return announcement_ ? announcement_->Window()->windowHandle() : nullptr;
-    }
+    QWindow* window() const override { return announcement_ ? announcement_->Window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override
     {
         return announcement_ ? QAccessible::queryAccessibleInterface(announcement_->Window()) : nullptr;
@@ -514,8 +511,7 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
         return new GroupAccessible(static_cast<ReadingGroup*>(object));
     if (className == QLatin1String("runtime::Announcement"))
         return new AnnouncementAccessible(static_cast<Announcement*>(object));
-    if (className == QLatin1String("runtime::TextBox"))
-        return new TextBoxAccessible(static_cast<TextBox*>(object));
+    if (className == QLatin1String("runtime::TextBox")) return new TextBoxAccessible(static_cast<TextBox*>(object));
     if (className == QLatin1String("runtime::Label"))
         return new CaptionAccessible(static_cast<QWidget*>(object), QAccessible::StaticText);
     if (className == QLatin1String("runtime::CommandButton"))

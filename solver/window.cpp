@@ -168,9 +168,10 @@ void Form1::Command1_Click()
         for (const char* name : kSecondRow) Get(name).setVisible(false);
     LayOutSteps();
 
-    runtime::Announce(this, (runtime::ShownTextsReadAsOne(this) << QStringLiteral("الناتج: قيمة س ") +
-                                                                   (solution.x.isEmpty() ? QStringLiteral("فارغ") : solution.x))
-                                .join(QStringLiteral("، ")));
+    // What a screen reader says once the press is over: the steps shown, then x.
+    QStringList spoken = runtime::ShownTextsReadAsOne(this);
+    spoken << QStringLiteral("الناتج: قيمة س ") + (solution.x.isEmpty() ? QStringLiteral("فارغ") : solution.x);
+    runtime::Announce(this, spoken.join(QStringLiteral("، ")));
     if (solution.outcome == Solution::Outcome::NoSingleSolution) runtime::ShowMessage(solution.message);
     // The runtime reports it, as it reports any failure that reaches a handler's edge.
     if (solution.outcome == Solution::Outcome::Failed) throw runtime::Failure(solution.failure);

@@ -157,7 +157,8 @@ const char* FormulaCaption(Quantity required, Quantity given)
 QString ShownFormula(const runtime::Form& window)
 {
     for (const Formula& formula : kFormulas)
-        if (const auto& caption = window.Get<runtime::Label>(formula.caption); !caption.isHidden()) return caption.text();
+        if (const auto& caption = window.Get<runtime::Label>(formula.caption); !caption.isHidden())
+            return caption.text();
     return {};
 }
 
