@@ -160,9 +160,8 @@ class Session:
     def __init__(self, x, folder):
         self.x = x
         os.makedirs(folder)
-        # speech-dispatcher's socket lies in the runtime folder, and a socket's path holds at most
-        # 107 bytes: a deep build folder gets one in /tmp instead.
-        self.run = tempfile.mkdtemp(prefix="sd-", dir=folder if len(folder) < 50 else "/tmp")
+        # speech-dispatcher's socket lies in the runtime folder: one for each Orca.
+        self.run = tempfile.mkdtemp(prefix="sd-", dir=os.environ["XDG_RUNTIME_DIR"])
         run = self.run
         config = os.path.join(folder, "config")
         speechd = os.path.join(config, "speech-dispatcher")
@@ -408,6 +407,19 @@ def run_orca(prefs, log):
     return orca.main()
 
 
+def own_runtime_folder(folder):
+    """Gives the services D-Bus starts for this session (the accessibility bus above all, whose
+    socket lies in the runtime folder) a runtime folder of the session's own: another session
+    sharing the folder, such as a test running beside this one, would take over that socket."""
+    from gi.repository import Gio, GLib
+
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                  "UpdateActivationEnvironment", GLib.Variant("(a{ss})", ({"XDG_RUNTIME_DIR": folder},)),
+                  None, Gio.DBusCallFlags.NONE, 10000, None)
+    os.environ["XDG_RUNTIME_DIR"] = folder
+
+
 def report_last_words(log):
     if os.path.exists(log):
         with open(log) as f:
@@ -417,7 +429,11 @@ def report_last_words(log):
 def main():
     problems = []
     folder = tempfile.TemporaryDirectory(prefix="orca-speech-")
+    # Sockets live in the runtime folder, and a socket's path holds at most 107 bytes.
+    runtime = tempfile.mkdtemp(prefix="rt-", dir=None if len(tempfile.gettempdir()) < 50 else "/tmp")
+    os.chmod(runtime, 0o700)
     try:
+        own_runtime_folder(runtime)
         with xsession.XServer(window_manager=True) as x:
             # Each program meets an Orca of its own, so that one program's fault cannot silence
             # Orca for the next.
@@ -442,6 +458,7 @@ def main():
                     report_last_words(os.path.join(folder.name, name, "orca.log"))
     finally:
         end_processes(session_processes())
+        shutil.rmtree(runtime, ignore_errors=True)
     folder.cleanup()
     for p in problems:
         print("FAIL " + p)
