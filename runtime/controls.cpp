@@ -74,13 +74,19 @@ int DirectionOf(const QWidget& widget)
 
 bool Digit(QChar c) { return c.isDigit(); }
 
-// A number in a right-to-left line reads as a number, its sign on its left and its digits and
-// exponent left to right, when it stands apart as a left-to-right isolate: the isolate keeps
-// its place in the row. A "-" or "+" after a letter, a digit or a closing bracket subtracts or
-// adds, and stays in the row as it reads.
-QString NumbersReadLeftToRight(const QString& line)
+// A number among right-to-left letters reads as a number, its sign on its left and its digits
+// and exponent left to right, when it stands apart as a left-to-right isolate: the isolate keeps
+// its place in the row. In a left-to-right line, a right-to-left mark on either side keeps the
+// part a number plays there, of a right-to-left letter for what stands around it; a line with no
+// such letters needs nothing. A "-" or "+" after a letter, a digit or a closing bracket subtracts
+// or adds, and stays in the row as it reads.
+QString NumbersReadLeftToRight(const QString& line, Qt::LayoutDirection direction)
 {
     if (std::none_of(line.cbegin(), line.cend(), Digit)) return line;
+    const bool marked = direction != Qt::RightToLeft;
+    if (marked && std::none_of(line.cbegin(), line.cend(),
+                               [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; }))
+        return line;
     const qsizetype n = line.size();
     auto digitAt = [&](qsizetype i) { return i < n && Digit(line[i]); };
     auto separatorAt = [&](qsizetype i) { return i < n && (line[i] == u'.' || line[i] == u'\u066B'); };
@@ -105,9 +111,11 @@ QString NumbersReadLeftToRight(const QString& line)
             if (digitAt(digits))
                 for (end = digits; digitAt(end);) ++end;
         }
-        out += QChar(0x2066);  // LEFT-TO-RIGHT ISOLATE
+        if (marked) out += QChar(0x200F);  // RIGHT-TO-LEFT MARK
+        out += QChar(0x2066);              // LEFT-TO-RIGHT ISOLATE
         out += QStringView(line).mid(i, end - i);
         out += QChar(0x2069);  // POP DIRECTIONAL ISOLATE
+        if (marked) out += QChar(0x200F);
         i = end;
     }
     return out;
@@ -295,9 +303,8 @@ void Label::paintEvent(QPaintEvent*)
     // own drawing of a text in a box, would load the face a second time for common script.
     std::vector<std::unique_ptr<QTextLayout>> layouts;
     int lineHeight = 0;
-    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     for (const QString& line : lines) {
-        auto layout = std::make_unique<QTextLayout>(rightToLeft ? NumbersReadLeftToRight(line) : line, painter.font(),
+        auto layout = std::make_unique<QTextLayout>(NumbersReadLeftToRight(line, layoutDirection()), painter.font(),
                                                     painter.device());
         QTextOption option;
         option.setTextDirection(layoutDirection());

@@ -124,8 +124,8 @@ private slots:
     void proseBreaksAfterTheLastWordThatFits_data();
     void proseBreaksAfterTheLastWordThatFits();
     void captionDrawsAsQtDrawsTextInABox_data();
-    void numbersInRightToLeftCaptionsReadAsNumbers_data();
-    void numbersInRightToLeftCaptionsReadAsNumbers();
+    void numbersInCaptionsReadAsNumbers_data();
+    void numbersInCaptionsReadAsNumbers();
     void captionDrawsAsQtDrawsTextInABox();
 
     void screenReaderTogglesAfterItsCall_data();
@@ -552,7 +552,7 @@ void TestForms::captionDrawsAsQtDrawsTextInABox()
     QCOMPARE(drawn, expected);
 }
 
-void TestForms::numbersInRightToLeftCaptionsReadAsNumbers_data()
+void TestForms::numbersInCaptionsReadAsNumbers_data()
 {
     // clang-format off
     QTest::addColumn<QString>("caption");
@@ -560,65 +560,73 @@ void TestForms::numbersInRightToLeftCaptionsReadAsNumbers_data()
     // and what it would meet with the sign on the wrong side, or a minus taken for a sign.
     QTest::addColumn<QStringList>("seen");
     QTest::addColumn<QStringList>("wrong");
-    QTest::newRow("a negative number") << "-7" << QStringList{"-7"} << QStringList{"7", "-"};
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::newRow("a negative number") << "-7" << QStringList{"-7"} << QStringList{"7", "-"} << true;
     QTest::newRow("exponent form") << "-1.23456789012346E+32" << QStringList{"-1.23456789012346E+32"}
-                                   << QStringList{"32", "+", "-1.23456789012346E"};
+                                   << QStringList{"32", "+", "-1.23456789012346E"} << true;
     QTest::newRow("a small one") << "1.2345678901234E-05" << QStringList{"1.2345678901234E-05"}
-                                 << QStringList{"05", "-", "1.2345678901234E"};
+                                 << QStringList{"05", "-", "1.2345678901234E"} << true;
     QTest::newRow("among words") << QStringLiteral("نضع -3 في المربع")
                                  << QStringList{QStringLiteral("المربع"), " ", QStringLiteral("في"), " ", "-3", " ", QStringLiteral("نضع")}
-                                 << QStringList{QStringLiteral("المربع"), " ", QStringLiteral("في"), " ", "3", "-", " ", QStringLiteral("نضع")};
+                                 << QStringList{QStringLiteral("المربع"), " ", QStringLiteral("في"), " ", "3", "-", " ", QStringLiteral("نضع")} << true;
     QTest::newRow("after an equals sign") << QStringLiteral("9=-4س")
                                           << QStringList{QStringLiteral("س"), "-4", "=", "9"}
-                                          << QStringList{QStringLiteral("س"), "4", "-", "=", "9"};
+                                          << QStringList{QStringLiteral("س"), "4", "-", "=", "9"} << true;
     // After a letter a minus subtracts, and a plus adds: "3س-4" reads 3 س − 4 from the right,
     // as the Unicode bidirectional algorithm alone lays it out (no pieces given).
     QTest::newRow("a minus that subtracts") << QStringLiteral("3س-4=4س+12") << QStringList()
-                                            << QStringList{"12", "+", QStringLiteral("س"), "4", "=", "-4", QStringLiteral("س"), "3"};
+                                            << QStringList{"12", "+", QStringLiteral("س"), "4", "=", "-4", QStringLiteral("س"), "3"} << true;
+    // Skelvi's help window reads left to right, with Arabic words among its numbers.
+    QTest::newRow("among words, left to right") << QStringLiteral("نضع -3 في المربع")
+                                 << QStringList{QStringLiteral("المربع"), " ", QStringLiteral("في"), " ", "-3", " ", QStringLiteral("نضع")}
+                                 << QStringList{QStringLiteral("المربع"), " ", QStringLiteral("في"), " ", "3", "-", " ", QStringLiteral("نضع")} << false;
+    QTest::newRow("after an equals sign, left to right") << QStringLiteral("الصورة 9=-4س")
+                                          << QStringList{QStringLiteral("س"), "-4", "=", "9", " ", QStringLiteral("الصورة")}
+                                          << QStringList{QStringLiteral("س"), "4", "-", "=", "9", " ", QStringLiteral("الصورة")} << false;
+    QTest::newRow("first and last, left to right") << QStringLiteral("12 في -3")
+                                          << QStringList{"-3", " ", QStringLiteral("في"), " ", "12"}
+                                          << QStringList{"12", " ", QStringLiteral("في"), " ", "-3"} << false;
+    QTest::newRow("a minus that subtracts, left to right") << QStringLiteral("الصورة 3س-4=4س+12") << QStringList()
+                                            << QStringList{"12", "+", QStringLiteral("س"), "4", "=", "-4", QStringLiteral("س"), "3", " ", QStringLiteral("الصورة")} << false;
+    QTest::newRow("no Arabic, left to right") << "x = -1.5E+20 + 3" << QStringList() << QStringList{"x = 20+1.5E- + 3"} << false;
     // clang-format on
 }
 
-// A number in a right-to-left caption keeps its place in the row, and reads as a number: its
-// sign on its left and its digits left to right.
-void TestForms::numbersInRightToLeftCaptionsReadAsNumbers()
+// A number among right-to-left letters keeps its place in the row, and reads as a number: its
+// sign on its left and its digits left to right, in a caption of either direction.
+void TestForms::numbersInCaptionsReadAsNumbers()
 {
     QFETCH(QString, caption);
     QFETCH(QStringList, seen);
     QFETCH(QStringList, wrong);
+    QFETCH(bool, rightToLeft);
     Label label;
     label.setFont(LayoutFont("MS Sans Serif", 8.25, false));  // the windows' own face
-    label.setLayoutDirection(Qt::RightToLeft);
+    label.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     label.setAlignment(Qt::AlignRight | Qt::AlignTop);
     label.SetCaption(caption);
     label.resize(label.fontMetrics().horizontalAdvance(caption) + 20, label.fontMetrics().height() + 4);
     const QColor back = label.palette().color(QPalette::Window);
     const uitest::Ink drawn = uitest::InkOf(label.grab().toImage(), back);
 
+    // The pieces as one left-to-right text, each isolated from the next, so that each is drawn
+    // as it is written, in the same faces as beside the others.
     auto pieces = [&](const QStringList& list, qreal offset) {
-        const QFontMetricsF metrics(label.font());
-        if (list.isEmpty()) {
-            QImage image(label.size(), QImage::Format_ARGB32);
-            image.fill(Qt::white);
-            QPainter painter(&image);
-            painter.setFont(label.font());
-            painter.setPen(Qt::black);
-            painter.drawText(QRectF(image.rect()).translated(offset, 0),
-                             int(Qt::AlignRight | Qt::AlignTop) | Qt::TextForceRightToLeft, caption);
-            painter.end();
-            return uitest::InkOf(image, Qt::white);
+        QString text = caption;
+        if (!list.isEmpty()) {
+            text.clear();
+            for (const QString& piece : list) text += QChar(0x2066) + piece + QChar(0x2069);
         }
-        qreal width = 0;
-        for (const QString& piece : list) width += metrics.horizontalAdvance(piece);
-        QImage image(int(width) + 16, int(metrics.height()) + 16, QImage::Format_ARGB32);
+        QImage image(label.size() + QSize(16, 16), QImage::Format_ARGB32);
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setFont(label.font());
         painter.setPen(Qt::black);
-        qreal x = 8 + offset;
-        for (const QString& piece : list) {
-            painter.drawText(QPointF(x, 8 + metrics.ascent()), piece);
-            x += metrics.horizontalAdvance(piece);
-        }
+        const bool rightToLeftText = list.isEmpty() && rightToLeft;  // the caption as Qt alone lays it out
+        painter.drawText(QRectF(image.rect()).adjusted(8, 8, -8, -8).translated(offset, 0),
+                         int(Qt::AlignRight | Qt::AlignTop | Qt::AlignAbsolute) |
+                             (rightToLeftText ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight),
+                         text);
         painter.end();
         return uitest::InkOf(image, Qt::white);
     };
@@ -631,7 +639,7 @@ void TestForms::numbersInRightToLeftCaptionsReadAsNumbers()
     const double right = likeness(seen);
     const double other = likeness(wrong);
     QVERIFY2(
-        right >= (seen.isEmpty() ? 0.9 : 0.6) && right > other,
+        right >= 0.8 && right > other,
         qPrintable(QStringLiteral("likeness %1 to what should be seen, %2 to the wrong order").arg(right).arg(other)));
 }
 
