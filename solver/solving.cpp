@@ -26,11 +26,6 @@ Solution Solve(const QString& aText, const QString& bText, const QString& cText,
         const bool solvable = q != 0.0;
         if (solvable) solution.x = DoubleToText(runtime::Divide(p, q));
 
-        solution.coefficient = solution.aMinusC;
-        solution.constant = solution.dMinusB;
-        solution.numerator = solution.constant;
-        solution.denominator = solution.coefficient;
-
         if (solvable) {
             solution.outcome = Solution::Outcome::Solved;
             solution.steps = Solution::Steps::BothRows;

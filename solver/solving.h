@@ -21,12 +21,9 @@ struct Solution {
     // The work boxes: what this press computed before it stopped, empty where it did not get.
     QString aMinusC;
     QString dMinusB;
-    // The step display: the first row "(a − c) س = d − b", then the fraction "(d − b) / (a − c)".
+    // The step display, which shows the two differences: the first row "(a − c) س = d − b",
+    // then the fraction "(d − b) / (a − c)".
     Steps steps = Steps::Hidden;
-    QString coefficient;  // first row, left of "س"
-    QString constant;     // first row, right of "="
-    QString numerator;
-    QString denominator;
     QString x;                                                      // the result box
     QString message;                                                // NoSingleSolution: which case it is
     runtime::FailureKind failure = runtime::FailureKind::Overflow;  // Failed: what failed

@@ -158,10 +158,14 @@ void Form1::Command1_Click()
     result.Write(solution.x);
     // A result wider than its box shows its sign and leading digits.
     result.setCursorPosition(0);
-    Get<runtime::Label>("Label8").SetCaption(solution.coefficient);
-    Get<runtime::Label>("Label11").SetCaption(solution.constant);
-    Get<runtime::Label>("Label14").SetCaption(solution.numerator);
-    Get<runtime::Label>("Label15").SetCaption(solution.denominator);
+    // Hidden steps show nothing of an earlier equation, nor of this one.
+    const bool shown = solution.steps != Solution::Steps::Hidden;
+    const QString aMinusC = shown ? solution.aMinusC : QString();
+    const QString dMinusB = shown ? solution.dMinusB : QString();
+    Get<runtime::Label>("Label8").SetCaption(aMinusC);
+    Get<runtime::Label>("Label11").SetCaption(dMinusB);
+    Get<runtime::Label>("Label14").SetCaption(dMinusB);
+    Get<runtime::Label>("Label15").SetCaption(aMinusC);
 
     for (const char* name : kStepDisplay) Get(name).setVisible(solution.steps != Solution::Steps::Hidden);
     if (solution.steps == Solution::Steps::FirstRowOnly)

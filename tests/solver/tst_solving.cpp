@@ -86,10 +86,6 @@ void TestSolving::solves()
     QCOMPARE(solution.aMinusC, aMinusC);
     QCOMPARE(solution.dMinusB, dMinusB);
     QCOMPARE(solution.x, x);
-    QCOMPARE(solution.coefficient, aMinusC);
-    QCOMPARE(solution.constant, dMinusB);
-    QCOMPARE(solution.numerator, dMinusB);
-    QCOMPARE(solution.denominator, aMinusC);
     QCOMPARE(solution.steps, Solution::Steps::BothRows);
     QCOMPARE(solution.message, QString());
 }
@@ -112,10 +108,6 @@ void TestSolving::noSingleSolution()
     QCOMPARE(solution.aMinusC, "0");
     QCOMPARE(solution.dMinusB, dMinusB);
     QCOMPARE(solution.x, QString());
-    QCOMPARE(solution.coefficient + "|" + solution.constant, "0|" + dMinusB);
-    // The hidden fraction holds the same differences.
-    QCOMPARE(solution.numerator, dMinusB);
-    QCOMPARE(solution.denominator, "0");
 
     QStringList withTen = boxes;
     withTen[0] = QStringLiteral("10");
@@ -123,8 +115,7 @@ void TestSolving::noSingleSolution()
     QCOMPARE(solved.outcome, Solution::Outcome::Solved);
     QCOMPARE(solved.steps, Solution::Steps::BothRows);
     QCOMPARE(solved.x, xWithTenInTheFirstBox);
-    QCOMPARE(solved.denominator, solved.aMinusC);
-    QCOMPARE(solved.numerator, dMinusB);
+    QCOMPARE(solved.dMinusB, dMinusB);
 }
 
 // A number typed beyond a double is the input's fault; a difference or a quotient beyond one is
@@ -168,10 +159,6 @@ void TestSolving::failures()
     QCOMPARE(solution.dMinusB, dMinusB);
     QCOMPARE(solution.steps, Solution::Steps::Hidden);
     QCOMPARE(solution.x, QString());
-    QCOMPARE(solution.coefficient, QString());
-    QCOMPARE(solution.constant, QString());
-    QCOMPARE(solution.numerator, QString());
-    QCOMPARE(solution.denominator, QString());
     QCOMPARE(solution.message, QString());
 }
 
