@@ -12,6 +12,20 @@
 
 namespace converter {
 
+// The option button of each category, and its pair of unit lists.
+inline constexpr const char* kLengthsOption = "Option1";
+inline constexpr const char* kVolumesOption = "Option2";
+inline constexpr const char* kWeightsOption = "Option3";
+inline constexpr const char* kAreasOption = "Option4";
+inline constexpr const char* kLengthsFrom = "List1";
+inline constexpr const char* kLengthsTo = "List2";
+inline constexpr const char* kAreasFrom = "List3";
+inline constexpr const char* kAreasTo = "List4";
+inline constexpr const char* kVolumesFrom = "List5";
+inline constexpr const char* kVolumesTo = "List6";
+inline constexpr const char* kWeightsFrom = "List7";
+inline constexpr const char* kWeightsTo = "List8";
+
 // Each category's controls: the option button that chooses it and its pair of lists.
 struct CategoryControls {
     const Category& category;
@@ -21,10 +35,10 @@ struct CategoryControls {
 };
 
 inline constexpr CategoryControls kCategoryControls[] = {
-    {kLengths, "Option1", "List1", "List2"},
-    {kAreas, "Option4", "List3", "List4"},
-    {kWeights, "Option3", "List7", "List8"},
-    {kVolumes, "Option2", "List5", "List6"},
+    {kLengths, kLengthsOption, kLengthsFrom, kLengthsTo},
+    {kAreas, kAreasOption, kAreasFrom, kAreasTo},
+    {kWeights, kWeightsOption, kWeightsFrom, kWeightsTo},
+    {kVolumes, kVolumesOption, kVolumesFrom, kVolumesTo},
 };
 
 class Form1 : public runtime::Form {
@@ -34,24 +48,11 @@ public:
 private:
     void Form_Load();
 
-    void Option1_Click();  // lengths
-    void Option2_Click();  // volume and capacity
-    void Option3_Click();  // weights
-    void Option4_Click();  // areas
-
-    void List1_Click();
-    void List2_Click();
-    void List3_Click();
-    void List4_Click();
-    void List5_Click();
-    void List6_Click();
-    void List7_Click();
-    void List8_Click();
-
     void Command1_Click();  // convert
     void Command3_Click();  // exit
 
-    void SwitchCategory(const char* option);
+    // The option button's and the lists' clicks, for every category alike.
+    void SwitchCategory(const CategoryControls& chosen);
     void ChooseUnit(const char* list, const char* field);
 };
 
