@@ -175,6 +175,14 @@ class Session:
                          XDG_CACHE_HOME=os.path.join(folder, "cache"), HOME=folder, LANG="C.UTF-8",
                          LC_ALL="C.UTF-8", LANGUAGE="")
         self.env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+        self.speechd = self.orca = self.record = None
+        try:
+            self._start(speechd, logs, run, folder)
+        except BaseException:
+            self.close()
+            raise
+
+    def _start(self, speechd, logs, run, folder):
         self.speechd = subprocess.Popen(["speech-dispatcher", "--run-single", "--timeout", "0", "--config-dir",
                                          speechd, "--log-dir", logs], env=self.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
@@ -186,16 +194,24 @@ class Session:
             time.sleep(0.05)
         self.record = Record(os.path.join(folder, "orca.log"))
         mark = self.record.mark()
-        self.orca = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--orca", os.path.join(folder, "orca"),
-                                      self.record.path], env=self.env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.record.wait("that it is on", lambda t: t.startswith("Screen reader on"), mark, timeout=60)
+        output = os.path.join(folder, "orca.out")
+        with open(output, "w") as out:
+            self.orca = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--orca",
+                                          os.path.join(folder, "orca"), self.record.path], env=self.env,
+                                         stdout=out, stderr=subprocess.STDOUT)
+        try:
+            self.record.wait("that it is on", lambda t: t.startswith("Screen reader on"), mark, timeout=60)
+        except Failed as e:
+            with open(output) as out:
+                raise Failed("%s; Orca's output: %s" % (e, out.read()[-2000:] or "none")) from None
 
     def close(self):
         if self.orca:
             xsession.stop(self.orca)
-        xsession.stop(self.speechd)
-        self.record.close()
+        if self.speechd:
+            xsession.stop(self.speechd)
+        if self.record:
+            self.record.close()
         shutil.rmtree(self.run, ignore_errors=True)
 
 
