@@ -89,6 +89,8 @@ private slots:
     void captionsFitTheirBoxes();
     void stepRowsShowEveryNumberWhole_data();
     void stepRowsShowEveryNumberWhole();
+    void boxesShowTheSignOnTheLeft_data();
+    void boxesShowTheSignOnTheLeft();
 
     void resetAfterASolution();
     void resetInAFreshWindowChangesNothing();
@@ -714,6 +716,43 @@ void TestWindow::stepRowsShowEveryNumberWhole()
         problems << QStringLiteral("the bar is narrower than the fraction");
 
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+}
+
+void TestWindow::boxesShowTheSignOnTheLeft_data()
+{
+    // clang-format off
+    QTest::addColumn<QStringList>("boxes");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("first box") << QStringList{"-3", "0", "1", "5"} << "Text1" << "-3";
+    QTest::newRow("second box") << QStringList{"1", "-98.5", "0", "0"} << "Text4" << "-98.5";
+    QTest::newRow("third box") << QStringList{"1", "0", "-4", "0"} << "Text5" << "-4";
+    QTest::newRow("fourth box") << QStringList{"1", "0", "0", "-12"} << "Text7" << "-12";
+    QTest::newRow("result box") << QStringList{"2", "0", "1", "-7"} << "Text9" << "-7";
+    QTest::newRow("result box, exponent form") << QStringList{"1", "0", "0", "-1E+15"} << "Text9" << "-1E+15";
+    // clang-format on
+}
+
+// A box, once the focus has left it, shows a negative number with its sign on its left.
+void TestWindow::boxesShowTheSignOnTheLeft()
+{
+    QFETCH(QStringList, boxes);
+    QFETCH(QString, box);
+    QFETCH(QString, shown);
+    uitest::MessageRecorder messages;
+    Enter(boxes);
+    PressResult();
+    QCOMPARE(messages.Texts(), QStringList());
+    TextBox& field = Box(qPrintable(box));
+    QCOMPARE(field.text(), shown);
+    QVERIFY(!field.hasFocus());
+    const QRect inside = field.rect().adjusted(3, 3, -3, -3);
+    const uitest::Ink ink = uitest::InkOf(field.grab(inside).toImage(), field.palette().color(QPalette::Base));
+    const double likeness = uitest::LikenessToText(ink, shown, field.font());
+    const double signLast = uitest::LikenessToText(ink, shown.mid(1) + u'-', field.font());
+    QVERIFY2(
+        likeness >= 0.75 && likeness > signLast,
+        qPrintable(QStringLiteral("likeness %1 to %2, %3 with the sign last").arg(likeness).arg(shown).arg(signLast)));
 }
 
 void TestWindow::resetAfterASolution()
