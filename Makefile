@@ -3,23 +3,30 @@
 PROGRAMS := $(shell sed -n 's/^\([a-z][a-z0-9-]*\)[[:space:]].*/\1/p' programs.list)
 APP ?= $(firstword $(PROGRAMS))
 FUZZ_SECONDS ?= 60
+# Parallel compile jobs; every processor unless told (make run JOBS=4).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build run package test test-default test-sanitize fuzz fuzz-smoke bench screenshots clean
+.PHONY: all deps deps-run deps-package build run package test test-default test-sanitize fuzz fuzz-smoke bench screenshots clean
 
 all: build
 
+# What each command installs: run what building and running need, test everything the tests
+# need, package what the Debian package build needs (tools/install-deps names each list).
 deps:
-	@tools/install-deps
+	@tools/install-deps test
+deps-run:
+	@tools/install-deps run
+deps-package:
+	@tools/install-deps package
 
-build: deps
+build: deps-run
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
 
 # Without a reachable display Qt would abort with a platform-plugin error: say how to run instead.
 # Where xdpyinfo is not installed yet, a set DISPLAY is taken as reachable.
 NO_DISPLAY := make run: no display is reachable here; start it from a terminal of a desktop session, \
-or on a private X server as the checks do: xvfb-run -a build/default/bin/$(APP)
+or on a private X server as the checks do: xvfb-run -a make run APP=$(APP) (xvfb-run: apt-get install xvfb xauth)
 
 run:
 	@case " $(PROGRAMS) " in *" $(APP) "*) ;; \
@@ -27,19 +34,22 @@ run:
 	@if [ -z "$$WAYLAND_DISPLAY" ] && { [ -z "$$DISPLAY" ] || \
 	    { command -v xdpyinfo >/dev/null && ! xdpyinfo >/dev/null 2>&1; }; }; then \
 	  echo "$(NO_DISPLAY)" >&2; exit 2; fi
-	@$(MAKE) --no-print-directory build
+	@tools/install-deps run
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS) --target $(APP)
 	build/default/bin/$(APP)
 
-# One Debian package with the three programs: build/default/arabic-calculators_*.deb
-package: build
-	cmake --build --preset default --target package
+# The Debian package with the three programs, its -dbgsym package and the .changes, built by
+# dpkg-buildpackage from a copy of the tree: build/package/
+package: deps-package
+	tools/package build/default build/package $(JOBS)
 
 test: deps test-default test-sanitize fuzz-smoke
 
 test-default:
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
-	ctest --preset default -j $(JOBS)
+	JOBS=$(JOBS) ctest --preset default -j $(JOBS)
 
 test-sanitize:
 	cmake --preset sanitize
@@ -58,14 +68,14 @@ fuzz-smoke:
 # beside them the time to drawn under Xvfb; then the cost of long input in the text boxes and the
 # numeric text functions.
 BENCH_RUNS ?= 20
-bench: build
+bench: deps build
 	/usr/bin/python3 tools/bench.py --watch build/default/bin/drawwatch --runs $(BENCH_RUNS) --instructions \
 	  floor=build/default/bin/bench_floor \
 	  $(foreach p,$(PROGRAMS),$(p)=build/default/bin/$(p))
 	QT_QPA_PLATFORM=offscreen build/default/bin/bench_input --runs $(BENCH_RUNS)
 
 # Pictures of the real windows for the README.
-screenshots: build
+screenshots: deps build
 	/usr/bin/python3 tools/screenshots.py --xshot build/default/bin/xshot --out docs/screenshots \
 	  $(foreach p,$(PROGRAMS),$(p)=build/default/bin/$(p))
 

@@ -1,16 +1,21 @@
 #!/usr/bin/python3
-"""Builds the Debian package from a build folder, as `make package` does, and checks it as a
-user's machine meets it: lintian finds nothing to say, the control file depends on the Qt
-libraries the binaries need and on the fonts and translations the windows need, the package
-holds each program stripped with its desktop entry, icons, AppStream file and manual page,
-and each program, unpacked with dpkg-deb -x, starts under a private X server with a window
-whose class names its desktop entry (StartupWMClass).
+"""Builds the Debian package as `make package` does (tools/package: dpkg-buildpackage from a copy
+of the tree) and checks it as Debian and a user's machine meet it: the .deb, its -dbgsym package
+and the .changes in the one output folder and nothing left in the tree or beside it; lintian in
+its pedantic mode has nothing to say; the binaries are hardened (hardening-check, the build's
+compiler flags), carry no search path and no .comment, and are stripped with their debug
+information in the -dbgsym package; the Depends name every library the binaries load and the
+fonts, and nothing the programs run without; the package holds each program with its desktop
+entry, icons, AppStream file and manual page; and each program, unpacked with dpkg-deb -x,
+starts under a private X server with a window whose class names its desktop entry, and passes
+the package's own autopkgtest.
 
-    package.py BUILD_DIR PROGRAM...
+    package.py SOURCE_DIR BUILD_DIR PROGRAM...
 """
 
 import glob
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -19,28 +24,150 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import xsession  # noqa: E402
 
-NEEDED = ["libqt6widgets6", "libqt6gui6", "libqt6core6", "qt6-qpa-plugins", "fonts-noto-ui-core",
-          "fonts-hosny-amiri", "fonts-dejavu-core", "qt6-translations-l10n"]
+# What the programs cannot run without: Qt's libraries and the fonts the windows are drawn in.
+DEPENDS = ["libqt6widgets6", "libqt6gui6", "libqt6core6", "fonts-noto-ui-core", "fonts-noto-core",
+           "fonts-hosny-amiri", "fonts-liberation2", "fonts-dejavu-core"]
+# What improves them: the Wayland platform, Qt's own Arabic texts. Not qt6-qpa-plugins: it holds
+# only the VNC and uioTouch plugins.
+RECOMMENDS = ["qt6-wayland", "qt6-translations-l10n"]
+NOT_DEPENDS = ["qt6-qpa-plugins", "qt6-translations-l10n", "qt6-wayland"]
 SIZES = (16, 24, 32, 48, 64, 128, 256)
+VERSION = "1.0.0-1"
+# Debian 12's start files carry no IBT/SHSTK marks, so no program linked with them has control
+# flow protection: hardening-check is told not to ask for it.
+HARDENING_ARGS = ["--nocfprotection"]
+BUILD_MINUTES = 15
 
 
 def run(args, **kw):
     return subprocess.run(args, capture_output=True, text=True, **kw)
 
 
-def build(build_dir, out):
-    made = run(["cpack", "--config", os.path.join(build_dir, "CPackConfig.cmake"), "-B", out])
+def relation_names(field):
+    return {alternative.strip().split(" ")[0] for part in field.split(",") for alternative in part.split("|")
+            if alternative.strip()}
+
+
+def build(source, build_dir, out, problems):
+    # dpkg-buildpackage writes into the parent of the folder it builds in.
+    parent = os.path.dirname(os.path.abspath(source))
+    beside = {name for name in os.listdir(parent) if name.startswith("arabic-calculators")}
+    tree_before = run(["git", "-C", source, "status", "--porcelain", "--ignored"]).stdout
+    jobs = os.environ.get("JOBS") or str(len(os.sched_getaffinity(0)))
+    made = subprocess.run([os.path.join(source, "tools", "package"), build_dir, out, jobs],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
+                          timeout=BUILD_MINUTES * 60)
+    log = made.stdout
     if made.returncode != 0:
-        raise RuntimeError("cpack failed: " + made.stdout + made.stderr)
-    debs = glob.glob(os.path.join(out, "*.deb"))
-    if len(debs) != 1:
-        raise RuntimeError("cpack made %d packages" % len(debs))
-    return debs[0]
+        raise RuntimeError("tools/package failed:\n" + log[-6000:])
+    new = {name for name in os.listdir(parent) if name.startswith("arabic-calculators")} - beside
+    if new:
+        problems.append("the build left %s beside the tree" % sorted(new))
+    tree_after = run(["git", "-C", source, "status", "--porcelain", "--ignored"]).stdout
+    if tree_after != tree_before:
+        problems.append("the build changed the tree: %s" % sorted(set(tree_after.splitlines())
+                                                                  - set(tree_before.splitlines())))
+    return log
 
 
-def stripped(path):
-    sections = run(["readelf", "-S", "-W", path], check=True).stdout
-    return ".symtab" not in sections and ".debug_info" not in sections
+def compile_lines(log):
+    return [line for line in log.splitlines()
+            if re.search(r"(^|\s)(/usr/bin/)?(c\+\+|g\+\+)\s", line) and " -c " in line]
+
+
+def check_results(out, problems):
+    names = sorted(os.listdir(out))
+    print("output folder: " + ", ".join(names))
+    arch = run(["dpkg", "--print-architecture"], check=True).stdout.strip()
+    wanted = ["arabic-calculators_%s_%s.deb" % (VERSION, arch),
+              "arabic-calculators-dbgsym_%s_%s.deb" % (VERSION, arch),
+              "arabic-calculators_%s_%s.changes" % (VERSION, arch)]
+    for name in wanted:
+        if name not in names:
+            problems.append("%s is not in the output folder" % name)
+    return [os.path.join(out, name) for name in wanted]
+
+
+def check_lintian(changes, scratch, problems):
+    # lintian keeps its scratch files where TMPDIR says; some it does not remove.
+    lint = run(["lintian", "--pedantic", "--display-info", changes], env=dict(os.environ, TMPDIR=scratch))
+    remarks = [line for line in (lint.stdout + lint.stderr).splitlines()
+               if line.strip() and "running with root privileges" not in line]
+    print("lintian --pedantic: " + ("; ".join(remarks) or "no remarks"))
+    if lint.returncode != 0 or remarks:
+        problems.append("lintian: " + ("; ".join(remarks) or "exit %d" % lint.returncode))
+
+
+def check_relations(deb, problems):
+    fields = {}
+    for field in ("Depends", "Recommends"):
+        fields[field] = run(["dpkg-deb", "-f", deb, field], check=True).stdout.strip()
+        print("%s: %s" % (field, fields[field]))
+    depends, recommends = relation_names(fields["Depends"]), relation_names(fields["Recommends"])
+    problems += ["Depends lacks %s" % p for p in DEPENDS if p not in depends]
+    problems += ["Depends names %s, which the programs run without" % p for p in NOT_DEPENDS if p in depends]
+    problems += ["Recommends lacks %s" % p for p in RECOMMENDS if p not in recommends]
+    return depends
+
+
+def needed_packages(binary, problems):
+    """The packages holding the libraries a binary loads, as this machine has them installed."""
+    dynamic = run(["objdump", "-p", binary], check=True).stdout
+    packages = set()
+    for library in re.findall(r"^\s*NEEDED\s+(\S+)$", dynamic, re.M):
+        # dpkg knows some libraries by their path before /lib joined /usr/lib.
+        owners = [run(["dpkg", "-S", path]) for path in glob.glob("/usr/lib/*/" + library) + glob.glob("/lib/*/" + library)]
+        owners = [o.stdout.split(":")[0].strip() for o in owners if o.returncode == 0]
+        if not owners:
+            problems.append("%s: no installed package holds %s" % (os.path.basename(binary), library))
+            continue
+        packages.add(owners[0])
+    return packages
+
+
+def check_binary(binary, depends, dbgsym_files, problems):
+    program = os.path.basename(binary)
+    hardening = run(["hardening-check", "--lintian"] + HARDENING_ARGS + [binary])
+    failed = [line.split(":")[0] for line in hardening.stdout.splitlines() if line.strip()]
+    # A binary whose every memcpy has a size known only at run time has no __*_chk call to show;
+    # the build's compiler flags are checked for fortification instead.
+    failed = [f for f in failed if f != "no-fortify-functions"]
+    if failed:
+        problems.append("%s: hardening-check: %s" % (program, ", ".join(failed)))
+
+    dynamic = run(["readelf", "-d", "-W", binary], check=True).stdout
+    if "RUNPATH" in dynamic or "(RPATH)" in dynamic:
+        problems.append("%s carries a library search path" % program)
+    if not re.search(r"\(FLAGS\)\s+BIND_NOW", dynamic) and not re.search(r"FLAGS_1\).*\bNOW\b", dynamic):
+        problems.append("%s is not linked with BIND_NOW" % program)
+    sections = run(["readelf", "-S", "-W", binary], check=True).stdout
+    for section in (".comment", ".symtab", ".debug_info"):
+        if re.search(r"\s%s\s" % re.escape(section), sections):
+            problems.append("%s keeps its %s section" % (program, section))
+
+    notes = run(["readelf", "-n", binary], check=True).stdout
+    build_id = re.search(r"Build ID: ([0-9a-f]+)", notes)
+    if not build_id:
+        problems.append("%s has no build id" % program)
+    else:
+        debug = "./usr/lib/debug/.build-id/%s/%s.debug" % (build_id.group(1)[:2], build_id.group(1)[2:])
+        if debug not in dbgsym_files:
+            problems.append("%s: its debug information %s is not in the -dbgsym package" % (program, debug))
+
+    for package in sorted(needed_packages(binary, problems)):
+        if package not in depends:
+            problems.append("%s loads a library of %s, which Depends does not name" % (program, package))
+
+
+def check_compiler_flags(log, problems):
+    lines = compile_lines(log)
+    print("compile commands in the build log: %d" % len(lines))
+    if not lines:
+        problems.append("the build log shows no compile command")
+    for flag in ("-D_FORTIFY_SOURCE=2", "-fstack-protector-strong", "-O2"):
+        lacking = [line for line in lines if flag not in line.split()]
+        if lacking:
+            problems.append("%d compile commands lack %s, as %s" % (len(lacking), flag, lacking[0][-200:]))
 
 
 def window_class(x, window):
@@ -49,68 +176,99 @@ def window_class(x, window):
     return [part.strip().strip('"') for part in out.split("=", 1)[1].split(",")]
 
 
+def check_contents(root, programs, problems):
+    share = os.path.join(root, "usr", "share")
+    entries = {}
+    for program in programs:
+        app_id = "org.arabiccalc." + program
+        wanted = [os.path.join(share, "applications", app_id + ".desktop"),
+                  os.path.join(share, "metainfo", app_id + ".metainfo.xml"),
+                  os.path.join(share, "icons", "hicolor", "scalable", "apps", app_id + ".svg"),
+                  os.path.join(share, "man", "man1", program + ".1.gz")]
+        wanted += [os.path.join(share, "icons", "hicolor", "%dx%d" % (s, s), "apps", app_id + ".png")
+                   for s in SIZES]
+        if not os.access(os.path.join(root, "usr", "bin", program), os.X_OK):
+            problems.append("%s: usr/bin/%s is not in the package" % (program, program))
+        problems += ["%s: %s is not in the package" % (program, os.path.relpath(w, root))
+                     for w in wanted if not os.path.isfile(w)]
+        entry = wanted[0]
+        entries[program] = dict(line.rstrip("\n").split("=", 1) for line in open(entry, encoding="utf-8")
+                                if "=" in line) if os.path.isfile(entry) else {}
+    for doc in ("copyright", "changelog.Debian.gz"):
+        if not os.path.isfile(os.path.join(share, "doc", "arabic-calculators", doc)):
+            problems.append("usr/share/doc/arabic-calculators/%s is not in the package" % doc)
+    return entries
+
+
+def check_windows(root, entries, problems):
+    with xsession.XServer() as x:
+        for program, fields in entries.items():
+            binary = os.path.join(root, "usr", "bin", program)
+            if not os.access(binary, os.X_OK):
+                continue
+            x.watch.drain()
+            process = subprocess.Popen([binary], env=x.env(), stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.PIPE, text=True)
+            try:
+                _, window = x.watch.next_window()
+                classes = window_class(x, window)
+                print("%s: window %s of class %s" % (program, window, classes))
+                if fields.get("StartupWMClass") not in classes[1:]:
+                    problems.append("%s: the window's class %s is not StartupWMClass=%s"
+                                    % (program, classes, fields.get("StartupWMClass")))
+                if process.poll() is not None:
+                    problems.append("%s ended by itself: %s" % (program, process.stderr.read()))
+            except xsession.XError as e:
+                problems.append("%s: %s" % (program, e))
+            finally:
+                xsession.stop(process)
+
+
+def check_autopkgtest(source, root, scratch, problems):
+    control = open(os.path.join(source, "debian", "tests", "control"), encoding="utf-8").read()
+    tests = re.findall(r"^Tests:\s*(.+)$", control, re.M)
+    if not tests:
+        problems.append("debian/tests/control names no test")
+    for name in " ".join(tests).replace(",", " ").split():
+        folder = tempfile.mkdtemp(prefix="autopkgtest-", dir=scratch)
+        env = dict(os.environ, PATH=os.path.join(root, "usr", "bin") + ":" + os.environ["PATH"],
+                   AUTOPKGTEST_TMP=folder)
+        env.pop("DISPLAY", None)
+        test = run([os.path.join(source, "debian", "tests", name)], env=env, timeout=300)
+        print("autopkgtest %s: exit %d: %s" % (name, test.returncode, (test.stdout + test.stderr).strip()))
+        if test.returncode != 0:
+            problems.append("autopkgtest %s failed: %s" % (name, (test.stdout + test.stderr).strip()[-800:]))
+
+
 def main():
-    build_dir, programs = sys.argv[1], sys.argv[2:]
+    source, build_dir, programs = sys.argv[1], sys.argv[2], sys.argv[3:]
     problems = []
     with tempfile.TemporaryDirectory(prefix="package-") as work:
-        deb = build(build_dir, os.path.join(work, "out"))
+        out = os.path.join(work, "out")
+        log = build(source, build_dir, out, problems)
+        deb, dbgsym, changes = check_results(out, problems)
+        if not os.path.isfile(deb):
+            for p in problems:
+                print("FAIL " + p)
+            return 1
         print("package: %s, %d bytes" % (os.path.basename(deb), os.path.getsize(deb)))
-
-        # lintian keeps its scratch files where TMPDIR says; some it does not remove.
-        lint = run(["lintian", "--fail-on", "error,warning", deb], env=dict(os.environ, TMPDIR=work))
-        remarks = [line for line in (lint.stdout + lint.stderr).splitlines()
-                   if line.strip() and "running with root privileges" not in line]
-        print("lintian: " + ("; ".join(remarks) or "no remarks"))
-        if lint.returncode != 0 or remarks:
-            problems.append("lintian: " + ("; ".join(remarks) or "exit %d" % lint.returncode))
-
-        depends = run(["dpkg-deb", "-f", deb, "Depends"], check=True).stdout.strip()
-        print("Depends: " + depends)
-        named = {d.strip().split(" ")[0] for d in depends.split(",")}
-        for package in NEEDED:
-            if package not in named:
-                problems.append("Depends lacks %s" % package)
+        if os.path.isfile(changes):
+            check_lintian(changes, work, problems)
+        check_compiler_flags(log, problems)
+        depends = check_relations(deb, problems)
 
         root = os.path.join(work, "root")
         subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
-        share = os.path.join(root, "usr", "share")
-        with xsession.XServer() as x:
-            for program in programs:
-                binary = os.path.join(root, "usr", "bin", program)
-                app_id = "org.arabiccalc." + program
-                if not os.access(binary, os.X_OK):
-                    problems.append("%s is not in the package" % program)
-                    continue
-                if not stripped(binary):
-                    problems.append("%s is not stripped" % program)
-                wanted = [os.path.join(share, "applications", app_id + ".desktop"),
-                          os.path.join(share, "metainfo", app_id + ".metainfo.xml"),
-                          os.path.join(share, "icons", "hicolor", "scalable", "apps", app_id + ".svg"),
-                          os.path.join(share, "man", "man1", program + ".1.gz")]
-                wanted += [os.path.join(share, "icons", "hicolor", "%dx%d" % (s, s), "apps", app_id + ".png")
-                           for s in SIZES]
-                problems += ["%s: %s is not in the package" % (program, os.path.relpath(w, root))
-                             for w in wanted if not os.path.isfile(w)]
-                entry = wanted[0]
-                fields = dict(line.rstrip("\n").split("=", 1) for line in open(entry, encoding="utf-8")
-                              if "=" in line) if os.path.isfile(entry) else {}
-
-                x.watch.drain()
-                process = subprocess.Popen([binary], env=x.env(), stdout=subprocess.DEVNULL,
-                                           stderr=subprocess.PIPE, text=True)
-                try:
-                    _, window = x.watch.next_window()
-                    classes = window_class(x, window)
-                    print("%s: window %s of class %s" % (program, window, classes))
-                    if fields.get("StartupWMClass") not in classes[1:]:
-                        problems.append("%s: the window's class %s is not StartupWMClass=%s"
-                                        % (program, classes, fields.get("StartupWMClass")))
-                    if process.poll() is not None:
-                        problems.append("%s ended by itself: %s" % (program, process.stderr.read()))
-                except xsession.XError as e:
-                    problems.append("%s: %s" % (program, e))
-                finally:
-                    xsession.stop(process)
+        dbgsym_files = set()
+        if os.path.isfile(dbgsym):
+            dbgsym_files = {line.split()[-1] for line in run(["dpkg-deb", "-c", dbgsym], check=True).stdout.splitlines()}
+        for program in programs:
+            binary = os.path.join(root, "usr", "bin", program)
+            if os.path.isfile(binary):
+                check_binary(binary, depends, dbgsym_files, problems)
+        entries = check_contents(root, programs, problems)
+        check_windows(root, entries, problems)
+        check_autopkgtest(source, root, work, problems)
 
     for p in problems:
         print("FAIL " + p)
