@@ -71,8 +71,9 @@ def build(source, build_dir, out, problems):
 
 
 def compile_lines(log):
+    # Compiling an object, not moc's preprocessing of the compiler's own predefinitions (-E).
     return [line for line in log.splitlines()
-            if re.search(r"(^|\s)(/usr/bin/)?(c\+\+|g\+\+)\s", line) and " -c " in line]
+            if re.search(r"(^|\s)(/usr/bin/)?(c\+\+|g\+\+)\s", line) and " -c " in line and " -E " not in line]
 
 
 def check_results(out, problems):
