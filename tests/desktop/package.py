@@ -99,6 +99,32 @@ def check_lintian(changes, scratch, problems):
         problems.append("lintian: " + ("; ".join(remarks) or "exit %d" % lint.returncode))
 
 
+def cached(build_dir, variable):
+    try:
+        with open(os.path.join(build_dir, "CMakeCache.txt"), encoding="utf-8") as cache:
+            for line in cache:
+                if line.startswith(variable + ":"):
+                    return line.rstrip("\n").split("=", 1)[1]
+    except FileNotFoundError:
+        pass
+    return ""
+
+
+def check_addresses(deb, build_dir, problems):
+    """The maintainer and the home page are the configured ones; while unset, no home page, and a
+    maintainer address that cannot be mistaken for a real one."""
+    maintainer = run(["dpkg-deb", "-f", deb, "Maintainer"], check=True).stdout.strip()
+    homepage = run(["dpkg-deb", "-f", deb, "Homepage"], check=True).stdout.strip()
+    print("Maintainer: %s; Homepage: %s" % (maintainer, homepage or "none"))
+    wanted = cached(build_dir, "CALC_MAINTAINER")
+    if wanted and maintainer != wanted:
+        problems.append("Maintainer is %r, configured %r" % (maintainer, wanted))
+    if not wanted and not re.search(r"@[^>]*\.invalid>$", maintainer):
+        problems.append("Maintainer %r names an address nobody configured" % maintainer)
+    if homepage != cached(build_dir, "CALC_HOMEPAGE"):
+        problems.append("Homepage is %r, configured %r" % (homepage, cached(build_dir, "CALC_HOMEPAGE")))
+
+
 def check_relations(deb, problems):
     fields = {}
     for field in ("Depends", "Recommends"):
@@ -257,6 +283,7 @@ def main():
             check_lintian(changes, work, problems)
         check_compiler_flags(log, problems)
         depends = check_relations(deb, problems)
+        check_addresses(deb, build_dir, problems)
 
         root = os.path.join(work, "root")
         subprocess.run(["dpkg-deb", "-x", deb, root], check=True)

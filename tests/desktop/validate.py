@@ -3,13 +3,17 @@
 read from it: the desktop entries with desktop-file-validate (which exits 0 on some errors, so
 any remark fails), the AppStream files with appstreamcli in its pedantic mode (any remark
 fails), the icons each entry names at every size a desktop asks for, and what the AppStream
-files say: licences, screenshots, homepage, developer, input, display size and release notes.
+files say: licences, the same categories as the entry, the Arabic interface, developer, input,
+display size and release notes; and the addresses: only those the build was configured with
+(homepage, bug tracker, screenshots), each tag left out while its address is unset, and the
+AppStream files written with sample addresses validate too.
 
     validate.py BUILD_DIR PROGRAM...
 """
 
 import glob
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -23,6 +27,11 @@ LANG = "{http://www.w3.org/XML/1998/namespace}lang"
 
 # What each menu entry says beyond its names: where menus file it and what an Arabic user types.
 CATEGORIES = {"varnok": "Utility;Calculator;", "skelvi": "Education;Math;", "brunthe": "Education;Math;"}
+ADDRESSES = ("CALC_HOMEPAGE", "CALC_BUG_TRACKER", "CALC_SCREENSHOTS")
+# Addresses reserved for examples (RFC 2606), for writing the AppStream files as once published.
+SAMPLE = {"CALC_HOMEPAGE": "https://example.org/calculators",
+          "CALC_BUG_TRACKER": "https://example.org/calculators/issues?state=open&sort=new",
+          "CALC_SCREENSHOTS": "https://example.org/calculators/screenshots/"}
 KEYWORDS_AR = {"varnok": {"حاسبة", "تحويل", "وحدات"}, "skelvi": {"حاسبة", "معادلة"},
                "brunthe": {"حاسبة", "مربع", "مساحة"}}
 
@@ -77,14 +86,28 @@ def check_entry(stage, entry, problems):
     missing = KEYWORDS_AR.get(program, set()) - set(fields.get("Keywords[ar]", "").split(";"))
     if missing:
         problems.append("%s: Keywords[ar] lacks %s" % (app_id, ", ".join(sorted(missing))))
+    if "Arabic interface" not in fields.get("Comment", ""):
+        problems.append("%s: the English Comment does not say the interface is Arabic" % app_id)
+    return fields
 
 
-def check_metainfo(path, problems):
+def check_metainfo(path, entries, addresses, problems):
     app_id = os.path.basename(path)[: -len(".metainfo.xml")]
     root = ET.parse(path).getroot()
 
     def fail(what):
         problems.append("%s: %s" % (app_id, what))
+
+    summary = [e.text for e in root.findall("summary") if e.get(LANG) is None]
+    if not summary or "Arabic interface" not in (summary[0] or ""):
+        fail("the English summary %r does not say the interface is Arabic" % summary)
+    if [lang.text for lang in root.findall("languages/lang")] != ["ar"]:
+        fail("<languages> is %s, not Arabic alone" % [lang.text for lang in root.findall("languages/lang")])
+    categories = sorted(c.text for c in root.findall("categories/category"))
+    entry = entries.get(app_id, {})
+    if categories != sorted(c for c in entry.get("Categories", "").split(";") if c):
+        fail("<categories> %s disagree with the desktop entry's Categories=%s" % (categories, entry.get("Categories")))
+    check_addresses(app_id, root, addresses, problems)
 
     if root.findtext("id") != app_id:
         fail("<id> is %r" % root.findtext("id"))
@@ -92,8 +115,6 @@ def check_metainfo(path, problems):
         fail("<project_license> is %r" % root.findtext("project_license"))
     if root.findtext("metadata_license") not in ("FSFAP", "CC0-1.0"):
         fail("<metadata_license> is %r" % root.findtext("metadata_license"))
-    if not (root.findtext("url[@type='homepage']") or "").startswith("https://"):
-        fail("no homepage")
     if not (root.findtext("developer_name") or root.findtext("developer/name")):
         fail("no developer")
     controls = {c.text for c in root.findall("supports/control")}
@@ -104,8 +125,24 @@ def check_metainfo(path, problems):
     releases = root.findall("releases/release")
     if not releases or not releases[0].findall("description/p"):
         fail("no release with notes")
+
+
+def check_addresses(app_id, root, addresses, problems):
+    """Each address tag names exactly what the build was configured with, and is left out while
+    that is unset; the screenshots are the README's pictures at their real size."""
+    def fail(what):
+        problems.append("%s: %s" % (app_id, what))
+
+    for kind, variable in (("homepage", "CALC_HOMEPAGE"), ("bugtracker", "CALC_BUG_TRACKER")):
+        urls = [u.text for u in root.findall("url[@type='%s']" % kind)]
+        wanted = [addresses[variable]] if addresses[variable] else []
+        if urls != wanted:
+            fail("<url type=%r> is %s, configured %r" % (kind, urls, addresses[variable]))
     shots = root.findall("screenshots/screenshot")
-    if not shots:
+    base = addresses["CALC_SCREENSHOTS"].rstrip("/")
+    if not base and root.find("screenshots") is not None:
+        fail("screenshots without a configured address")
+    if base and not shots:
         fail("no screenshots")
     for shot in shots:
         if not any(ARABIC(c.text) for c in shot.findall("caption") if c.get(LANG) == "ar"):
@@ -114,13 +151,55 @@ def check_metainfo(path, problems):
         if image is None:
             fail("a screenshot without an image")
             continue
+        url = image.text or ""
+        if os.path.dirname(url) != base:
+            fail("the screenshot %r is not under %r" % (url, base))
         # The README's pictures, at their real size.
-        picture = os.path.join(TREE, "docs", "screenshots", os.path.basename(image.text or ""))
+        picture = os.path.join(TREE, "docs", "screenshots", os.path.basename(url))
         if not os.path.isfile(picture):
-            fail("the screenshot %r is not one of docs/screenshots" % image.text)
+            fail("the screenshot %r is not one of docs/screenshots" % url)
         elif png_size(picture) != (int(image.get("width", 0)), int(image.get("height", 0))):
-            fail("the screenshot %r is %s, not %sx%s" % (image.text, png_size(picture), image.get("width"),
+            fail("the screenshot %r is %s, not %sx%s" % (url, png_size(picture), image.get("width"),
                                                         image.get("height")))
+    # Nothing names an address the build was not given.
+    text = ET.tostring(root, encoding="unicode")
+    given = [a.rstrip("/") for a in addresses.values() if a]
+    for url in re.findall(r"[a-z]+://[^\s<\"]+", text):
+        if not any(url.replace("&amp;", "&").startswith(a) for a in given):
+            fail("names %s, an address it was not configured with" % url)
+
+
+def cached(build, variable):
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as cache:
+        for line in cache:
+            if line.startswith(variable + ":"):
+                return line.rstrip("\n").split("=", 1)[1]
+    return ""
+
+
+def validate_appstream(paths, problems):
+    run = subprocess.run(["appstreamcli", "validate", "--pedantic", "--no-net"] + paths, capture_output=True, text=True)
+    report = (run.stdout + run.stderr).strip()
+    print("appstreamcli validate --pedantic: " + report)
+    remarks = [line for line in report.splitlines() if line.strip() and "Validation was successful" not in line]
+    if run.returncode != 0 or remarks:
+        problems.append("appstreamcli validate: " + "; ".join(remarks or ["exit %d" % run.returncode]))
+
+
+def check_published(entries, scratch, problems):
+    """The AppStream files as they are written once the project has its addresses."""
+    paths = []
+    templates = sorted(glob.glob(os.path.join(TREE, "*", "desktop", "*.metainfo.xml.in")))
+    if len(templates) != len(entries):
+        problems.append("%d AppStream templates for %d desktop entries" % (len(templates), len(entries)))
+    for template in templates:
+        out = os.path.join(scratch, os.path.basename(template)[: -len(".in")])
+        subprocess.run(["cmake", "-DTEMPLATE=" + template, "-DOUTPUT=" + out]
+                       + ["-D%s=%s" % item for item in SAMPLE.items()]
+                       + ["-P", os.path.join(TREE, "desktop", "metainfo.cmake")], check=True)
+        paths.append(out)
+        check_metainfo(out, entries, SAMPLE, problems)
+    validate_appstream(paths, problems)
 
 
 def ARABIC(text):
@@ -137,11 +216,10 @@ def main():
             if not os.access(os.path.join(stage, "bin", program), os.X_OK):
                 problems.append("bin/%s is not installed" % program)
 
-        entries = sorted(glob.glob(os.path.join(stage, "share", "applications", "*.desktop")))
-        if len(entries) != len(expected):
-            problems.append("%d desktop entries for %d programs" % (len(entries), len(expected)))
-        for entry in entries:
-            check_entry(stage, entry, problems)
+        paths = sorted(glob.glob(os.path.join(stage, "share", "applications", "*.desktop")))
+        if len(paths) != len(expected):
+            problems.append("%d desktop entries for %d programs" % (len(paths), len(expected)))
+        entries = {os.path.basename(p)[: -len(".desktop")]: check_entry(stage, p, problems) for p in paths}
 
         run = subprocess.run(["appstreamcli", "validate-tree", "--pedantic", "--no-net", stage],
                              capture_output=True, text=True)
@@ -153,8 +231,13 @@ def main():
         metainfo = sorted(glob.glob(os.path.join(stage, "share", "metainfo", "*.metainfo.xml")))
         if len(metainfo) != len(expected):
             problems.append("%d AppStream files for %d programs" % (len(metainfo), len(expected)))
+        addresses = {variable: cached(build, variable) for variable in ADDRESSES}
+        print("configured addresses: %s" % addresses)
         for path in metainfo:
-            check_metainfo(path, problems)
+            check_metainfo(path, entries, addresses, problems)
+        published = os.path.join(stage, "published")
+        os.mkdir(published)
+        check_published(entries, published, problems)
 
     licence = os.path.join(TREE, "LICENSE")
     if not os.path.isfile(licence) or "GNU GENERAL PUBLIC LICENSE" not in open(licence).read(200) \
