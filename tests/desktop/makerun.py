@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """`make run` as a new user meets it: where no display is reachable it stops at once with one
-sentence saying how to run instead of Qt's platform-plugin abort, and an unknown program name
-is refused before anything is built.
+sentence saying how to run instead of Qt's platform-plugin abort, an unknown program name is
+refused before anything is built, and what it would build (make -n) is the program it starts
+alone, with only what building and running need installed.
 
     makerun.py SOURCE_DIR
 """
@@ -44,6 +45,18 @@ def main():
         problems.append("APP=foo is not called unknown")
     if "cmake" in out or "install-deps" in out:
         problems.append("APP=foo: something was built first")
+
+    for program in ("varnok", "brunthe"):
+        env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL")}
+        plan = subprocess.run(["make", "--no-print-directory", "-n", "-C", source, "run", "APP=" + program],
+                              env=env, capture_output=True, text=True, timeout=60).stdout
+        builds = [line for line in plan.splitlines() if line.startswith("cmake --build")]
+        print("make -n run APP=%s: %s" % (program, "; ".join(builds)))
+        if len(builds) != 1 or not builds[0].endswith("--target " + program):
+            problems.append("make run APP=%s builds %s, not %s alone" % (program, builds, program))
+        installs = [line for line in plan.splitlines() if "install-deps" in line]
+        if installs != ["tools/install-deps run"]:
+            problems.append("make run APP=%s installs with %s, not the run list alone" % (program, installs))
 
     for p in problems:
         print("FAIL " + p)

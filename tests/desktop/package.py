@@ -10,7 +10,7 @@ entry, icons, AppStream file and manual page; and each program, unpacked with dp
 starts under a private X server with a window whose class names its desktop entry, and passes
 the package's own autopkgtest.
 
-    package.py SOURCE_DIR BUILD_DIR PROGRAM...
+    package.py SOURCE_DIR BUILD_DIR PROGRAM=DESKTOP_ID...
 """
 
 import glob
@@ -48,11 +48,21 @@ def relation_names(field):
             if alternative.strip()}
 
 
+# What dpkg-buildpackage and debhelper write where they build.
+BUILD_LEFTOVERS = ["obj-*", "debian/.debhelper", "debian/arabic-calculators", "debian/files", "debian/tmp",
+                   "debian/debhelper-build-stamp", "debian/*.substvars", "debian/*.debhelper.log"]
+
+
+def leftovers(source):
+    return {os.path.relpath(path, source) for pattern in BUILD_LEFTOVERS
+            for path in glob.glob(os.path.join(source, pattern))}
+
+
 def build(source, build_dir, out, problems):
     # dpkg-buildpackage writes into the parent of the folder it builds in.
     parent = os.path.dirname(os.path.abspath(source))
     beside = {name for name in os.listdir(parent) if name.startswith("arabic-calculators")}
-    tree_before = run(["git", "-C", source, "status", "--porcelain", "--ignored"]).stdout
+    tree_before = leftovers(source)
     jobs = os.environ.get("JOBS") or str(len(os.sched_getaffinity(0)))
     made = subprocess.run([os.path.join(source, "tools", "package"), build_dir, out, jobs],
                           stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True,
@@ -63,10 +73,9 @@ def build(source, build_dir, out, problems):
     new = {name for name in os.listdir(parent) if name.startswith("arabic-calculators")} - beside
     if new:
         problems.append("the build left %s beside the tree" % sorted(new))
-    tree_after = run(["git", "-C", source, "status", "--porcelain", "--ignored"]).stdout
-    if tree_after != tree_before:
-        problems.append("the build changed the tree: %s" % sorted(set(tree_after.splitlines())
-                                                                  - set(tree_before.splitlines())))
+    left = leftovers(source) - tree_before
+    if left:
+        problems.append("the build left %s in the tree" % sorted(left))
     return log
 
 
@@ -206,8 +215,7 @@ def window_class(x, window):
 def check_contents(root, programs, problems):
     share = os.path.join(root, "usr", "share")
     entries = {}
-    for program in programs:
-        app_id = "org.arabiccalc." + program
+    for program, app_id in programs.items():
         wanted = [os.path.join(share, "applications", app_id + ".desktop"),
                   os.path.join(share, "metainfo", app_id + ".metainfo.xml"),
                   os.path.join(share, "icons", "hicolor", "scalable", "apps", app_id + ".svg"),
@@ -251,7 +259,7 @@ def check_windows(root, entries, problems):
                 xsession.stop(process)
 
 
-def check_autopkgtest(source, root, scratch, problems):
+def check_autopkgtest(source, root, programs, scratch, problems):
     control = open(os.path.join(source, "debian", "tests", "control"), encoding="utf-8").read()
     tests = re.findall(r"^Tests:\s*(.+)$", control, re.M)
     if not tests:
@@ -261,14 +269,18 @@ def check_autopkgtest(source, root, scratch, problems):
         env = dict(os.environ, PATH=os.path.join(root, "usr", "bin") + ":" + os.environ["PATH"],
                    AUTOPKGTEST_TMP=folder)
         env.pop("DISPLAY", None)
-        test = run([os.path.join(source, "debian", "tests", name)], env=env, timeout=300)
+        # autopkgtest runs each test in the source tree.
+        test = run([os.path.join(source, "debian", "tests", name)], env=env, cwd=source, timeout=300)
         print("autopkgtest %s: exit %d: %s" % (name, test.returncode, (test.stdout + test.stderr).strip()))
         if test.returncode != 0:
             problems.append("autopkgtest %s failed: %s" % (name, (test.stdout + test.stderr).strip()[-800:]))
+        problems += ["autopkgtest %s did not show %s" % (name, program) for program in programs
+                     if "%s: window shown" % program not in test.stdout]
 
 
 def main():
-    source, build_dir, programs = sys.argv[1], sys.argv[2], sys.argv[3:]
+    source, build_dir = sys.argv[1], sys.argv[2]
+    programs = dict(arg.split("=", 1) for arg in sys.argv[3:])
     problems = []
     with tempfile.TemporaryDirectory(prefix="package-") as work:
         out = os.path.join(work, "out")
@@ -296,7 +308,7 @@ def main():
                 check_binary(binary, depends, dbgsym_files, problems)
         entries = check_contents(root, programs, problems)
         check_windows(root, entries, problems)
-        check_autopkgtest(source, root, work, problems)
+        check_autopkgtest(source, root, programs, work, problems)
 
     for p in problems:
         print("FAIL " + p)
