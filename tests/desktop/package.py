@@ -6,9 +6,10 @@ its pedantic mode has nothing to say; the binaries are hardened (hardening-check
 compiler flags), carry no search path and no .comment, and are stripped with their debug
 information in the -dbgsym package; the Depends name every library the binaries load and the
 fonts, and nothing the programs run without; the package holds each program with its desktop
-entry, icons, AppStream file and manual page; and each program, unpacked with dpkg-deb -x,
-starts under a private X server with a window whose class names its desktop entry, and passes
-the package's own autopkgtest.
+entry, icons, AppStream file and manual page; each program, unpacked with dpkg-deb -x, starts
+under a private X server with a window whose class names its desktop entry, and passes the
+package's own autopkgtest; and the package, installed with apt-get into a fresh Debian 12 root
+(mmdebstrap, from Debian's mirrors), starts each program there.
 
     package.py SOURCE_DIR BUILD_DIR PROGRAM=DESKTOP_ID...
 """
@@ -37,6 +38,7 @@ VERSION = "1.0.0-1"
 # flow protection: hardening-check is told not to ask for it.
 HARDENING_ARGS = ["--nocfprotection"]
 BUILD_MINUTES = 15
+FRESH_ROOT_MINUTES = 10
 
 
 def run(args, **kw):
@@ -278,6 +280,41 @@ def check_autopkgtest(source, root, programs, scratch, problems):
                      if "%s: window shown" % program not in test.stdout]
 
 
+FRESH_ROOT = """set -u
+export DEBIAN_FRONTEND=noninteractive
+apt-get install -y -q --no-install-recommends /tmp/%(deb)s || exit 1
+mkdir -m 700 /tmp/runtime
+failed=0
+for program in %(programs)s; do
+    # Offscreen: the libraries and Qt's plugins load and the window is made; a program still
+    # running when the time is up has started.
+    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime timeout 5 /usr/bin/$program
+    status=$?
+    if [ $status -eq 124 ]; then echo "fresh root: $program runs"; else echo "fresh root: $program ended with $status"; failed=1; fi
+done
+exit $failed
+"""
+
+
+def check_fresh_root(deb, programs, scratch, problems):
+    """The package installed with apt-get, without its recommendations, into a fresh Debian 12
+    root from Debian's mirrors: its Depends bring everything each program needs to start."""
+    script = os.path.join(scratch, "fresh-root.sh")
+    with open(script, "w") as f:
+        f.write(FRESH_ROOT % {"deb": os.path.basename(deb), "programs": " ".join(programs)})
+    made = run(["mmdebstrap", "--variant=apt", "--quiet",
+                "--customize-hook=copy-in %s %s /tmp" % (deb, script),
+                '--customize-hook=chroot "$1" sh /tmp/fresh-root.sh',
+                "bookworm", "/dev/null"], env=dict(os.environ, TMPDIR=scratch), timeout=FRESH_ROOT_MINUTES * 60)
+    said = [line for line in (made.stdout + made.stderr).splitlines() if line.startswith("fresh root:")]
+    print("mmdebstrap: exit %d; %s" % (made.returncode, "; ".join(said)))
+    if made.returncode != 0:
+        problems.append("the package does not install and start in a fresh root: "
+                        + (made.stdout + made.stderr).strip()[-1500:])
+    problems += ["fresh root: %s did not start" % program for program in programs
+                 if "fresh root: %s runs" % program not in said]
+
+
 def main():
     source, build_dir = sys.argv[1], sys.argv[2]
     programs = dict(arg.split("=", 1) for arg in sys.argv[3:])
@@ -309,6 +346,7 @@ def main():
         entries = check_contents(root, programs, problems)
         check_windows(root, entries, problems)
         check_autopkgtest(source, root, programs, work, problems)
+        check_fresh_root(deb, programs, work, problems)
 
     for p in problems:
         print("FAIL " + p)
