@@ -25,6 +25,9 @@ const char* const kStepCaptions[] = {"Label8", "Label11", "Label14", "Label15"};
 const char* const kStepDisplay[] = {"Label8",  "Label11", "Label14", "Label15", "Label9",
                                     "Label10", "Label12", "Label13", "Line1"};
 
+// Differences too wide for the first row's boxes.
+const QStringList kLongNegative = {"-1.23456789012346E+32", "0", "0", "-0.000123456789012345"};
+
 // Beyond a double, then in range: the press fails on the quotient.
 const QStringList kQuotientBeyond = {"1E-300", "0", "0", "1E300"};
 
@@ -44,6 +47,7 @@ private slots:
     void resultRowReadsFromTheRight();
     void stepCaptionsWhole_data();
     void stepCaptionsWhole();
+    void longFirstRowApartAndInOrder();
     void failedPressLeavesNoInk_data();
     void failedPressLeavesNoInk();
     void helpLabelsAgainstTheirEdges();
@@ -135,6 +139,7 @@ void TestDrawn::stepCaptionsWhole_data()
     QTest::addColumn<QStringList>("boxes");
     QTest::newRow("negative differences") << QStringList{"-1234.5", "0", "0", "-98765.25"};
     QTest::newRow("eighteen digits") << QStringList{"2", "0", "1", "123456789012345678"};
+    QTest::newRow("long negative differences") << kLongNegative;
 }
 
 // Whole numbers in the step display: never wrapped, never cut at their start.
@@ -164,6 +169,33 @@ void TestDrawn::stepCaptionsWhole()
         QVERIFY2(width >= advance - 5,
                  qPrintable(
                      QStringLiteral("%1 shows %2 of the %3 pixels of %4").arg(name).arg(width).arg(advance).arg(text)));
+    }
+}
+
+// Long negative differences: the first row shows a − c, "س", "=" and d − b, each with ink, from
+// the right in that order, apart and inside the window.
+void TestDrawn::longFirstRowApartAndInOrder()
+{
+    Press(kLongNegative);
+    const QImage drawn = uitest::Drawn(*form);
+    int leftEdgeOfTheRight = -1;
+    const char* right = nullptr;
+    for (const char* name : {"Label8", "Label9", "Label10", "Label11"}) {
+        const QRect box = Box(name);
+        QVERIFY2(box.left() >= 0 && box.right() < form->width(),
+                 qPrintable(QStringLiteral("%1 lies from x %2 to %3").arg(name).arg(box.left()).arg(box.right())));
+        // The boxes of "=" and "س" share a column: each is read a pixel inside its edges.
+        const QList<Band> runs = Merged(look::At(drawn, box.adjusted(1, 0, -1, 0)).columns, 4);
+        QVERIFY2(!runs.isEmpty(), name);
+        if (right)
+            QVERIFY2(runs.last().last + 1 < leftEdgeOfTheRight,
+                     qPrintable(QStringLiteral("%1 (ink to x %2) is not apart from and left of %3 (ink from x %4)")
+                                    .arg(name)
+                                    .arg(runs.last().last)
+                                    .arg(right)
+                                    .arg(leftEdgeOfTheRight)));
+        right = name;
+        leftEdgeOfTheRight = runs.first().first;
     }
 }
 
