@@ -171,6 +171,17 @@ class FirstFrame:
         return process, stem, report
 
     @staticmethod
+    def _lines(report):
+        with open(report) as f:
+            return f.readlines()
+
+    def _wait(self, report, lines, seconds):
+        """Waits for the report to hold more than that many lines, at most so long."""
+        deadline = time.monotonic() + seconds
+        while len(self._lines(report)) <= lines and time.monotonic() < deadline:
+            time.sleep(0.1)
+
+    @staticmethod
     def _frames(report):
         with open(report) as f:
             return [line.split() for line in f if line.startswith("frame ")]
@@ -230,9 +241,16 @@ class FirstFrame:
             left, top, _, _ = self.x.geometry(self._frames(report)[0][1])
             bx, by, bw, bh = control_box(name, form, button)
             time.sleep(ACTION_SETTLE)  # the window takes its focus
+            seen = len(self._lines(report))
             xdotool(self.x, "mousemove", "--sync", str(left + bx + bw // 2), str(top + by + bh // 2))
-            time.sleep(ACTION_SETTLE)  # the hover repaint passes before the press
-            xdotool(self.x, "mousedown", "1", "mouseup", "1")
+            self._wait(report, seen, ACTION_SETTLE)  # the hover repaint, before the press
+            time.sleep(ACTION_SETTLE)
+            # The press drawn before the release is sent: whether the program took both in one pass
+            # would otherwise depend on the machine's load, and so would the count.
+            seen = len(self._lines(report))
+            xdotool(self.x, "mousedown", "1")
+            self._wait(report, seen + 1, FRAME_WAIT)
+            xdotool(self.x, "mouseup", "1")
         except BaseException:
             process.kill()
             process.wait()
