@@ -15,7 +15,14 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QWidget>
+#include <cstdio>
+#include <cstring>
 #include <exception>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace runtime {
 
@@ -73,7 +80,111 @@ void ShowMessageBox(const QString& text)
     box.exec();
 }
 
+// What Qt says while the application is made is held back until the platform is up: without a
+// display the user reads one sentence of ours instead of Qt's plugin report and an abort.
+struct HeldMessage {
+    QtMsgType type;
+    std::string file;
+    int line;
+    std::string function;
+    std::string category;
+    QString text;
+};
+
+std::mutex heldLock;
+std::vector<HeldMessage> held;
+QtMessageHandler outerHandler = nullptr;
+std::string noDisplaySentence;
+
+void HoldMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtFatalMsg && text.contains(QLatin1String("platform plugin"))) {
+        std::fputs(noDisplaySentence.c_str(), stderr);
+        std::fflush(stderr);
+        // Nothing of Qt is up to tear down yet; exit() would run its half-made statics' destructors.
+        _exit(1);
+    }
+    const std::lock_guard lock(heldLock);
+    held.push_back({type, context.file ? context.file : "", context.line, context.function ? context.function : "",
+                    context.category ? context.category : "", text});
+    if (type == QtFatalMsg) {
+        // Any other fatal message goes on as Qt would have it, after what came before it.
+        qInstallMessageHandler(outerHandler);
+        for (const HeldMessage& m : held) {
+            const QMessageLogContext where(m.file.c_str(), m.line, m.function.c_str(), m.category.c_str());
+            qt_message_output(m.type, where, m.text);
+        }
+    }
+}
+
+void ReleaseHeldMessages()
+{
+    qInstallMessageHandler(outerHandler);
+    std::vector<HeldMessage> messages;
+    {
+        const std::lock_guard lock(heldLock);
+        messages.swap(held);
+    }
+    for (const HeldMessage& m : messages) {
+        const QMessageLogContext where(m.file.c_str(), m.line, m.function.c_str(), m.category.c_str());
+        qt_message_output(m.type, where, m.text);
+    }
+}
+
+QByteArray PlatformArgument(int argc, char** argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return argv[i + 1];
+    return qgetenv("QT_QPA_PLATFORM");
+}
+
+// The sentence said where no window system can be reached, naming the one the program asked for.
+std::string NoDisplaySentence(int argc, char** argv)
+{
+    std::string name = argc > 0 && argv[0] ? argv[0] : "program";
+    if (const auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+    const QByteArray platform = PlatformArgument(argc, argv);
+    const bool wayland = platform.startsWith("wayland") ||
+                         (platform.isEmpty() && qgetenv("XDG_SESSION_TYPE") == "wayland" && qEnvironmentVariableIsEmpty("DISPLAY"));
+    std::string where;
+    if (wayland) {
+        const QByteArray socket = qgetenv("WAYLAND_DISPLAY");
+        where = "the Wayland display \"" + (socket.isEmpty() ? std::string("wayland-0") : socket.toStdString()) +
+                "\" cannot be reached";
+    } else if (!platform.isEmpty() && !platform.startsWith("xcb")) {
+        where = "the \"" + platform.toStdString() + "\" window system cannot be started";
+    } else if (const QByteArray display = qgetenv("DISPLAY"); !display.isEmpty()) {
+        where = "the X display \"" + display.toStdString() + "\" cannot be reached";
+    } else {
+        where = "no display is set (DISPLAY is empty)";
+    }
+    return name + ": cannot open a window, because " + where + "; start it from a desktop session.\n";
+}
+
+// Where no session bus is named and none waits in the runtime folder, libdbus launches one of its
+// own (dbus-launch) that writes under $HOME and outlives the program. A screen reader is not there
+// without a bus; an address of no known transport makes every connection fail at once instead.
+void KeepSessionBusUnlaunched()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
+    const QByteArray runtimeFolder = qgetenv("XDG_RUNTIME_DIR");
+    struct stat bus {};
+    if (!runtimeFolder.isEmpty() && stat((runtimeFolder + "/bus").constData(), &bus) == 0 && S_ISSOCK(bus.st_mode))
+        return;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+}
+
 }  // namespace
+
+std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv)
+{
+    KeepSessionBusUnlaunched();
+    noDisplaySentence = NoDisplaySentence(argc, argv);
+    outerHandler = qInstallMessageHandler(HoldMessage);
+    auto application = std::make_unique<QApplication>(argc, argv);
+    ReleaseHeldMessages();
+    return application;
+}
 
 void StartProgram(const ProgramIdentity& identity)
 {

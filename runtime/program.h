@@ -5,7 +5,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QApplication;
 class QWidget;
 
 namespace runtime {
@@ -14,6 +16,12 @@ struct ProgramIdentity {
     QString title;          // heads every message box of the program
     QString desktopFileId;  // reverse-DNS id of its desktop entry
 };
+
+// The program's QApplication, made before anything else of Qt. Where no display can be reached it
+// says so in one sentence and ends the process with status 1, where Qt would abort with a core.
+// Where no session bus is named it keeps libdbus from launching one, which would outlive the
+// program and write under $HOME.
+std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv);
 
 // Prepares the running QApplication for a program: title, font substitutions, right-to-left
 // reading. Call it before the first widget is created.

@@ -7,10 +7,10 @@
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    const auto app = runtime::OpenApplication(argc, argv);
     const programs::Program& program = programs::kAll[CALC_PROGRAM_INDEX];
     runtime::StartProgram({QString::fromUtf8(program.title), QString::fromUtf8(program.desktopId)});
     solver::Form1 form;
     form.Show();
-    return app.exec();
+    return app->exec();
 }
