@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTextLayout>
 #include <QTextOption>
@@ -21,7 +22,8 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
     setMaxLength(kTypedLimit);
     // Lowering the limit sets the text again inside QLineEdit, so it waits for the change that
     // called for it to finish.
-    connect(this, &QLineEdit::textChanged, this, [this] {
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
+        RecordEdit(now);
         if (fitQueued_ || maxLength() <= kTypedLimit || text().size() >= maxLength()) return;
         fitQueued_ = true;
         QMetaObject::invokeMethod(this, &TextBox::FitLimit, Qt::QueuedConnection);
@@ -37,12 +39,15 @@ void TextBox::Write(const QString& text)
     if (limit > maxLength()) setMaxLength(limit);
     setText(text);
     if (limit != maxLength()) setMaxLength(limit);
+    ForgetEdits();
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event)
 {
-    // A key that follows at once, before the event loop's turn, meets the lowered limit too.
+    // A key that follows at once, before the event loop's turn, meets the lowered limit and the
+    // cut history too.
     FitLimit();
+    TrimHistory();
     QLineEdit::keyPressEvent(event);
 }
 
@@ -55,13 +60,161 @@ void TextBox::FitLimit()
     const int cursor = cursorPosition();
     const int start = selectionStart();
     const int selected = selectionLength();
-    setMaxLength(limit);
+    setMaxLength(limit);  // sets the text again, which empties Qt's history
+    ForgetEdits();
     if (start < 0)
         setCursorPosition(cursor);
     else if (cursor == start)
         setSelection(start + selected, -selected);
     else
         setSelection(start, selected);
+}
+
+namespace {
+
+qsizetype Size(const auto& edits)
+{
+    qsizetype size = 0;
+    for (const auto& edit : edits) size += edit.removed.size() + edit.inserted.size();
+    return size;
+}
+
+}  // namespace
+
+QString TextBox::Edit::Undone(const QString& text) const
+{
+    return QString(text).replace(at, inserted.size(), removed);
+}
+
+QString TextBox::Edit::Redone(const QString& text) const
+{
+    return QString(text).replace(at, removed.size(), inserted);
+}
+
+void TextBox::RecordEdit(const QString& now)
+{
+    if (replaying_) return;
+    // A locked box is written by the program alone.
+    if (isReadOnly()) {
+        ForgetEdits();
+        return;
+    }
+    // Undo and redo move an edit between what is done and what is undone, as they do in Qt.
+    if (isRedoAvailable() && !edits_.empty() && edits_.back().Undone(recorded_) == now) {
+        undone_.push_back(std::move(edits_.back()));
+        edits_.pop_back();
+        recorded_ = now;
+        return;
+    }
+    if (isUndoAvailable() && !undone_.empty() && undone_.back().Redone(recorded_) == now) {
+        edits_.push_back(std::move(undone_.back()));
+        undone_.pop_back();
+        recorded_ = now;
+        return;
+    }
+    // A text set anew empties Qt's history.
+    if (!isUndoAvailable()) {
+        ForgetEdits();
+        return;
+    }
+    // A new edit: Qt drops what was undone.
+    heldCharacters_ -= Size(undone_);
+    undone_.clear();
+
+    const QString& was = recorded_;
+    const qsizetype shorter = std::min(was.size(), now.size());
+    qsizetype head = 0;
+    while (head < shorter && was[head] == now[head]) ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && was[was.size() - 1 - tail] == now[now.size() - 1 - tail]) ++tail;
+    Edit edit{head, was.mid(head, was.size() - head - tail), now.mid(head, now.size() - head - tail)};
+    heldCharacters_ += edit.removed.size() + edit.inserted.size();
+    recorded_ = now;
+    // Keys typed on, or Backspace or Delete held, are one undo step in Qt: one edit here too.
+    Edit* last = edits_.empty() ? nullptr : &edits_.back();
+    if (last && edit.removed.isEmpty() && last->removed.isEmpty() && edit.at == last->at + last->inserted.size()) {
+        last->inserted += edit.inserted;
+    } else if (last && edit.inserted.isEmpty() && last->inserted.isEmpty() && edit.at + edit.removed.size() == last->at) {
+        last->at = edit.at;
+        last->removed.prepend(edit.removed);
+    } else if (last && edit.inserted.isEmpty() && last->inserted.isEmpty() && edit.at == last->at) {
+        last->removed += edit.removed;
+    } else {
+        edits_.push_back(std::move(edit));
+    }
+    if ((heldCharacters_ > kUndoHeld || qsizetype(edits_.size()) > kUndoEdits) && !trimQueued_) {
+        // Setting the text again inside Qt's change would pull it from under Qt.
+        trimQueued_ = true;
+        QMetaObject::invokeMethod(this, &TextBox::TrimHistory, Qt::QueuedConnection);
+    }
+}
+
+void TextBox::ForgetEdits()
+{
+    edits_.clear();
+    undone_.clear();
+    heldCharacters_ = 0;
+    recorded_ = text();
+}
+
+void TextBox::TrimHistory()
+{
+    trimQueued_ = false;
+    if (heldCharacters_ <= kUndoHeld && qsizetype(edits_.size()) <= kUndoEdits) return;
+    // The newest edits, taken while they hold less than half of each bound; what is undone stays
+    // redoable.
+    qsizetype kept = 0;
+    auto first = edits_.end();
+    while (first != edits_.begin() && kept < kUndoHeld / 2 && edits_.end() - first < kUndoEdits / 2) {
+        --first;
+        kept += first->removed.size() + first->inserted.size();
+    }
+    edits_.erase(edits_.begin(), first);
+    kept += Size(undone_);
+    QString start = recorded_;
+    for (auto it = edits_.rbegin(); it != edits_.rend(); ++it) start = it->Undone(start);
+
+    // Qt's history can only be emptied: it starts again from the text before the kept edits, and
+    // each edit is made again as its own undo step, unseen by the handlers. (A paste where
+    // nothing was selected, straight after keys typed before it, joins their step here.)
+    const int cursor = cursorPosition();
+    const int selected = selectionLength();
+    const int anchor = selected == 0 ? cursor : (cursor == selectionStart() ? cursor + selected : selectionStart());
+    {
+        const QSignalBlocker quiet(this);
+        replaying_ = true;
+        setText(start);
+        // Qt ends an undo step where the cursor moves, or on clear() where there is no text to
+        // move in; a removal starts one by itself.
+        const auto endStep = [this] {
+            if (text().isEmpty())
+                clear();
+            else
+                setCursorPosition(cursorPosition() == 0 ? 1 : 0);
+        };
+        const auto replay = [&](const Edit& edit) {
+            if (edit.removed.isEmpty() && cursorPosition() == edit.at) endStep();
+            if (edit.removed.isEmpty())
+                setCursorPosition(int(edit.at));
+            else
+                setSelection(int(edit.at), int(edit.removed.size()));
+            insert(edit.inserted);
+        };
+        for (const Edit& edit : edits_) replay(edit);
+        for (auto it = undone_.rbegin(); it != undone_.rend(); ++it) replay(*it);
+        for (size_t i = 0; i < undone_.size(); ++i) undo();
+        endStep();  // what the user types next starts a step of its own
+        if (text() != recorded_) {
+            // Should the edits not lead back to the text, the text stands, without a history.
+            setText(recorded_);
+            edits_.clear();
+            undone_.clear();
+            kept = 0;
+        }
+        setSelection(anchor, cursor - anchor);
+        replaying_ = false;
+    }
+    heldCharacters_ = kept;
 }
 
 namespace {

@@ -41,6 +41,23 @@ QString Numbered(qsizetype size)
     return text;
 }
 
+// A box's worth, less room for a few keys, that differs for every `n`.
+QString Distinct(int n)
+{
+    QString text;
+    for (int i = n; text.size() < kLimit - 8; ++i) text += QString::number(i) + u' ';
+    text.truncate(kLimit - 8);
+    return text;
+}
+
+// The text after `n` digits were each typed at the start of the box: the newest first.
+QString Prepended(int n)
+{
+    QString text;
+    for (int i = n - 1; i >= 0; --i) text += QChar(u'0' + i % 10);
+    return text;
+}
+
 }  // namespace
 
 class TestTextBox : public QObject {
@@ -58,6 +75,8 @@ private slots:
     void programWriteIsWhole();
     void limitComesBackAfterAShortWrite();
     void userShorteningALongWrittenTextLowersTheLimit();
+    void undoAfterALongDay_data();
+    void undoAfterALongDay();
 
 private:
     TextBox& Box(const char* name) const { return form->Get<TextBox>(name); }
@@ -214,6 +233,56 @@ void TestTextBox::userShorteningALongWrittenTextLowersTheLimit()
     const QString big = Numbered(1 << 20);
     QCOMPARE(hostile::Paste(&box, big), big.left(kLimit));
     QCOMPARE(box.text(), big.left(kLimit));
+}
+
+void TestTextBox::undoAfterALongDay_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("edits");  // "pastes": Ctrl+A, Ctrl+V of Distinct(i); "starts": Home, a digit
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("typed");  // after the edits, at the end
+    QTest::addColumn<int>("undos");      // Ctrl+Z
+    QTest::addColumn<int>("redos");      // then Ctrl+Shift+Z
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("a full box pasted over 40 times, the last paste undone") << "pastes" << 40 << "" << 1 << 0 << Distinct(38);
+    QTest::newRow("and redone") << "pastes" << 40 << "" << 1 << 1 << Distinct(39);
+    QTest::newRow("keys typed after it are one step") << "pastes" << 40 << "١٢" << 1 << 0 << Distinct(39);
+    QTest::newRow("then the paste") << "pastes" << 40 << "١٢" << 2 << 0 << Distinct(38);
+    QTest::newRow("then redone, both") << "pastes" << 40 << "١٢" << 2 << 2 << Distinct(39) + "١٢";
+    QTest::newRow("300 keys each at the start, the last 64 undone") << "starts" << 300 << "" << 64 << 0 << Prepended(236);
+    QTest::newRow("and one redone") << "starts" << 300 << "" << 64 << 1 << Prepended(237);
+    QTest::newRow("a few keys, all undone") << "starts" << 5 << "" << 5 << 0 << "";
+    // clang-format on
+}
+
+void TestTextBox::undoAfterALongDay()
+{
+    QFETCH(QString, edits);
+    QFETCH(int, count);
+    QFETCH(QString, typed);
+    QFETCH(int, undos);
+    QFETCH(int, redos);
+    QFETCH(QString, expected);
+
+    auto& box = Box("Text1");
+    QTest::mouseClick(&box, Qt::LeftButton);
+    for (int i = 0; i < count; ++i) {
+        if (edits == u"pastes") {
+            QGuiApplication::clipboard()->setText(Distinct(i));
+            QTest::keyClick(&box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(&box, Qt::Key_Home);
+            uitest::Type(&box, QString(QChar(u'0' + i % 10)));
+        }
+        if (i % 7 == 0) QCoreApplication::processEvents();  // the event loop's turns come and go
+    }
+    QTest::keyClick(&box, Qt::Key_End);
+    uitest::Type(&box, typed);
+    for (int i = 0; i < undos; ++i) QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
+    for (int i = 0; i < redos; ++i) QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(box.text(), expected);
 }
 
 QTEST_MAIN(TestTextBox)
