@@ -56,7 +56,8 @@ test-sanitize:
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
-# The fuzz target needs clang; where it is missing the run says so and moves on.
+# The fuzz targets need clang; where it is missing the run says so and moves on. Each target
+# runs FUZZ_SECONDS; the smoke run of `make test` runs each for 15 s.
 fuzz: deps
 	@tools/fuzz $(FUZZ_SECONDS)
 

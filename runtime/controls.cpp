@@ -81,15 +81,9 @@ qsizetype Size(const auto& edits)
 
 }  // namespace
 
-QString TextBox::Edit::Undone(const QString& text) const
-{
-    return QString(text).replace(at, inserted.size(), removed);
-}
+QString TextBox::Edit::Undone(const QString& text) const { return QString(text).replace(at, inserted.size(), removed); }
 
-QString TextBox::Edit::Redone(const QString& text) const
-{
-    return QString(text).replace(at, removed.size(), inserted);
-}
+QString TextBox::Edit::Redone(const QString& text) const { return QString(text).replace(at, removed.size(), inserted); }
 
 void TextBox::RecordEdit(const QString& now)
 {
@@ -134,7 +128,8 @@ void TextBox::RecordEdit(const QString& now)
     Edit* last = edits_.empty() ? nullptr : &edits_.back();
     if (last && edit.removed.isEmpty() && last->removed.isEmpty() && edit.at == last->at + last->inserted.size()) {
         last->inserted += edit.inserted;
-    } else if (last && edit.inserted.isEmpty() && last->inserted.isEmpty() && edit.at + edit.removed.size() == last->at) {
+    } else if (last && edit.inserted.isEmpty() && last->inserted.isEmpty() &&
+               edit.at + edit.removed.size() == last->at) {
         last->at = edit.at;
         last->removed.prepend(edit.removed);
     } else if (last && edit.inserted.isEmpty() && last->inserted.isEmpty() && edit.at == last->at) {

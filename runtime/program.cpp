@@ -144,8 +144,9 @@ std::string NoDisplaySentence(int argc, char** argv)
     std::string name = argc > 0 && argv[0] ? argv[0] : "program";
     if (const auto slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
     const QByteArray platform = PlatformArgument(argc, argv);
-    const bool wayland = platform.startsWith("wayland") ||
-                         (platform.isEmpty() && qgetenv("XDG_SESSION_TYPE") == "wayland" && qEnvironmentVariableIsEmpty("DISPLAY"));
+    const bool wayland =
+        platform.startsWith("wayland") ||
+        (platform.isEmpty() && qgetenv("XDG_SESSION_TYPE") == "wayland" && qEnvironmentVariableIsEmpty("DISPLAY"));
     std::string where;
     if (wayland) {
         const QByteArray socket = qgetenv("WAYLAND_DISPLAY");

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kWarmUp = 20;      // rounds before the start is measured: fonts, layouts, clipboard
-constexpr int kRounds = 170;     // a paste of nearly a full box and three keys each
+constexpr int kWarmUp = 20;   // rounds before the start is measured: fonts, layouts, clipboard
+constexpr int kRounds = 170;  // a paste of nearly a full box and three keys each
 constexpr std::size_t kMiB = 1024 * 1024;
 constexpr std::size_t kAllowed = 4 * kMiB;  // over all the boxes of a program
 
