@@ -2,6 +2,7 @@
 
 #include "runtime/fonts.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegion>
@@ -170,13 +171,16 @@ void TextBox::TrimHistory()
     for (auto it = edits_.rbegin(); it != edits_.rend(); ++it) start = it->Undone(start);
 
     // Qt's history can only be emptied: it starts again from the text before the kept edits, and
-    // each edit is made again as its own undo step, unseen by the handlers. (A paste where
-    // nothing was selected, straight after keys typed before it, joins their step here.)
+    // each edit is made again as its own undo step. (A paste where nothing was selected, straight
+    // after keys typed before it, joins their step here.)
     const int cursor = cursorPosition();
     const int selected = selectionLength();
     const int anchor = selected == 0 ? cursor : (cursor == selectionStart() ? cursor + selected : selectionStart());
     {
+        // The replay ends on the text it started from: neither the handlers nor a screen reader
+        // hear of it.
         const QSignalBlocker quiet(this);
+        const QAccessible::UpdateHandler heard = QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
         replaying_ = true;
         setText(start);
         // Qt ends an undo step where the cursor moves, or on clear() where there is no text to
@@ -208,6 +212,7 @@ void TextBox::TrimHistory()
         }
         setSelection(anchor, cursor - anchor);
         replaying_ = false;
+        QAccessible::installUpdateHandler(heard);
     }
     heldCharacters_ = kept;
 }
