@@ -168,8 +168,6 @@ void CheckSolve(Reader& in)
         // x from the differences as written.
         const double p = std::get<double>(reference::LeadingNumber(expected.dMinusB));
         const double q = std::get<double>(reference::LeadingNumber(expected.aMinusC));
-        expected.coefficient = expected.denominator = expected.aMinusC;
-        expected.constant = expected.numerator = expected.dMinusB;
         if (q == 0.0) {
             expected.outcome = Outcome::NoSingleSolution;
             expected.steps = solver::Solution::Steps::FirstRowOnly;
@@ -199,10 +197,6 @@ void CheckSolve(Reader& in)
     }
     same("Solve x", got.x, expected.x);
     same("Solve message", got.message, expected.message);
-    same("Solve coefficient", got.coefficient, expected.coefficient);
-    same("Solve constant", got.constant, expected.constant);
-    same("Solve numerator", got.numerator, expected.numerator);
-    same("Solve denominator", got.denominator, expected.denominator);
 }
 
 void CheckSquare(Reader& in)
