@@ -252,7 +252,7 @@ void Form::Show()
         if (load_) RunHandler(this, load_);
         if (ProgramHasEnded()) return;
     }
-    show();
+    ShowTopLevel(*this);
     activateWindow();
     if (first) {
         for (QWidget* stop : tabOrder_) {

@@ -55,6 +55,32 @@ constexpr int kNarrowestBox = 240;
 // The report of a failure that is not the runtime's own.
 const QString kUnexpectedFailure = QStringLiteral("حدث خطأ غير متوقع");
 
+// Qt's own title bar (Wayland's client-side decoration) lays the title out in the application's
+// layout direction at the moment the window is first shown, right to left in these programs;
+// a window manager lays it out in the title's own direction. The title bar is made with that
+// direction in place, and the application's restored at once.
+class TitleBarDirection {
+public:
+    explicit TitleBarDirection(const QWidget& window) : application_(QGuiApplication::layoutDirection())
+    {
+        const Qt::LayoutDirection title = window.windowTitle().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+        if (title != application_ && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+            QGuiApplication::setLayoutDirection(title);
+            changed_ = true;
+        }
+    }
+    ~TitleBarDirection()
+    {
+        if (changed_) QGuiApplication::setLayoutDirection(application_);
+    }
+    TitleBarDirection(const TitleBarDirection&) = delete;
+    TitleBarDirection& operator=(const TitleBarDirection&) = delete;
+
+private:
+    Qt::LayoutDirection application_;
+    bool changed_ = false;
+};
+
 void ShowMessageBox(const QString& text)
 {
     QWidget* owner = raiser && raiser->isVisible() ? raiser.data() : QApplication::activeWindow();
@@ -77,6 +103,9 @@ void ShowMessageBox(const QString& text)
                       grid->columnCount());
     }
     AnnounceChangesBeforeMessage();
+    // Shown before exec, which then only waits: modal from the start, as exec makes it.
+    box.setWindowModality(Qt::ApplicationModal);
+    ShowTopLevel(box);
     box.exec();
 }
 
@@ -206,6 +235,12 @@ void StartProgram(const ProgramIdentity& identity)
 }
 
 QString ProgramTitle() { return Title(); }
+
+void ShowTopLevel(QWidget& window)
+{
+    const TitleBarDirection direction(window);
+    window.show();
+}
 
 MessagePresenter SetMessagePresenter(MessagePresenter presenter)
 {

@@ -32,6 +32,10 @@ QString ProgramTitle();
 // A modal box with the text, no icon and one button "موافق"; returns when it is closed.
 void ShowMessage(const QString& text);
 
+// Shows a top-level window of the program. Its title bar reads as a window manager lays the
+// title out, in the title's own direction, also where Qt draws the title bar itself (Wayland).
+void ShowTopLevel(QWidget& window);
+
 // Tests put a recorder in place of the real box. Returns the presenter it replaces; an empty
 // function restores the real box.
 using MessagePresenter = std::function<void(const QString& text)>;

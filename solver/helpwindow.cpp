@@ -68,7 +68,8 @@ const runtime::Window kWindow = {
 
 }  // namespace
 
-Form2::Form2(Form1& solver) : Form(kWindow, kControls), solver_(solver)
+// The solver window is its parent: a desktop keeps the help window with the program's window.
+Form2::Form2(Form1& solver) : Form(kWindow, kControls, &solver), solver_(solver)
 {
     OnClick("Command1", [this] { Command1_Click(); });
     // Closing the help window leads back, so the solver window is never left hidden.

@@ -2,8 +2,10 @@
 // run the real programs: its size, how many colours it has, and for each of the boxes asked
 // about how much ink lies in it, where (the bands of rows and of columns that carry ink), and
 // how strongly its ink stands out from its background (the WCAG contrast ratio).
-//   xshot <window id> <out.png> [x,y,w,h[,light] ...]
-// ",light" counts near-white pixels as the ink, for light text on a shaded title bar.
+//   xshot <window id> <out.png> [x,y,w,h[,light|faint] ...]
+//   xshot --image <in.png> [x,y,w,h[,light|faint] ...]   the same of a screenshot taken otherwise
+// ",light" counts near-white pixels as the ink, for light text on a shaded title bar; ",faint"
+// counts any pixel plainly off the background, for the grey title of an inactive window.
 //   xshot --advance <family> <pixels> <text>   width of the bold text on this display
 
 #include <QColor>
@@ -41,13 +43,15 @@ double Contrast(QRgb a, QRgb b)
 
 // Set for the box being looked at: light text on a background with no one colour of its own.
 bool lightInk = false;
+// Set for the box being looked at: text only a little darker than its background.
+bool faintInk = false;
 
 bool IsInk(QRgb p, QRgb background)
 {
     if (lightInk) return qMin(qRed(p), qMin(qGreen(p), qBlue(p))) >= 230;
     const int d =
         qAbs(qRed(p) - qRed(background)) + qAbs(qGreen(p) - qGreen(background)) + qAbs(qBlue(p) - qBlue(background));
-    return d > 150;
+    return d > (faintInk ? 60 : 150);
 }
 
 // Bands of consecutive rows (or columns) that carry ink: [first, last, least, most] with the
@@ -124,7 +128,9 @@ QJsonObject Look(const QImage& image, const QRect& box)
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    const bool fromFile = argc >= 3 && QByteArray(argv[1]) == "--image";
+    // A screenshot taken otherwise needs no display.
+    qputenv("QT_QPA_PLATFORM", fromFile ? "offscreen" : "xcb");
     QGuiApplication app(argc, argv);
     if (argc == 5 && QByteArray(argv[1]) == "--advance") {
         QFont font(QString::fromLocal8Bit(argv[2]));
@@ -134,19 +140,29 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: xshot <window id> <out.png> [x,y,w,h ...]\n");
+        std::fprintf(stderr, "usage: xshot <window id> <out.png> [x,y,w,h ...]\n"
+                             "       xshot --image <in.png> [x,y,w,h ...]\n");
         return 2;
     }
-    bool ok = false;
-    const WId window = QString::fromLatin1(argv[1]).toULongLong(&ok, 0);
-    if (!ok) {
-        std::fprintf(stderr, "xshot: bad window id %s\n", argv[1]);
-        return 2;
-    }
-    const QImage image = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
-    if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[2]))) {
-        std::fprintf(stderr, "xshot: could not grab window %s into %s\n", argv[1], argv[2]);
-        return 1;
+    QImage image;
+    if (fromFile) {
+        image = QImage(QString::fromLocal8Bit(argv[2]));
+        if (image.isNull()) {
+            std::fprintf(stderr, "xshot: could not read %s\n", argv[2]);
+            return 1;
+        }
+    } else {
+        bool ok = false;
+        const WId window = QString::fromLatin1(argv[1]).toULongLong(&ok, 0);
+        if (!ok) {
+            std::fprintf(stderr, "xshot: bad window id %s\n", argv[1]);
+            return 2;
+        }
+        image = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+        if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[2]))) {
+            std::fprintf(stderr, "xshot: could not grab window %s into %s\n", argv[1], argv[2]);
+            return 1;
+        }
     }
     QHash<QRgb, bool> colours;
     for (int y = 0; y < image.height(); ++y)
@@ -155,8 +171,10 @@ int main(int argc, char* argv[])
     QJsonArray boxes;
     for (int i = 3; i < argc; ++i) {
         const QStringList p = QString::fromLatin1(argv[i]).split(u',');
-        if (p.size() != 4 && !(p.size() == 5 && p[4] == QLatin1String("light"))) return 2;
-        lightInk = p.size() == 5;
+        if (p.size() != 4 && !(p.size() == 5 && (p[4] == QLatin1String("light") || p[4] == QLatin1String("faint"))))
+            return 2;
+        lightInk = p.size() == 5 && p[4] == QLatin1String("light");
+        faintInk = p.size() == 5 && p[4] == QLatin1String("faint");
         const QJsonObject look = Look(image, QRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt()));
         inks.append(look[QStringLiteral("ink")]);
         boxes.append(look);

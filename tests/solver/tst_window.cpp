@@ -828,6 +828,10 @@ void TestWindow::helpAndBackKeepEverything()
         QCOMPARE(HelpWindowsAlive(), 1);
         QVERIFY(help->isVisible());
         QVERIFY(!form->isVisible());
+        // A window of its own, which the desktop is told belongs to the solver window.
+        QVERIFY(help->isWindow());
+        QVERIFY(help->windowHandle());
+        QCOMPARE(help->windowHandle()->transientParent(), form->windowHandle());
         QCOMPARE(QApplication::focusWidget(), &help->Get<CommandButton>("Command1"));
         QCOMPARE(help->TabOrder().size(), size_t(1));
 
