@@ -8,6 +8,7 @@
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -251,6 +252,10 @@ void Form::Show()
         loaded_ = true;
         if (load_) RunHandler(this, load_);
         if (ProgramHasEnded()) return;
+    }
+    if (owner_ && owner_->windowHandle()) {
+        createWinId();
+        windowHandle()->setTransientParent(owner_->windowHandle());
     }
     ShowTopLevel(*this);
     activateWindow();

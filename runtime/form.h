@@ -7,6 +7,7 @@
 #include "runtime/controls.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <span>
@@ -113,6 +114,10 @@ public:
     // Loads the window on its first use, then shows it; the first showing puts the focus on
     // the first control of the tab order.
     void Show();
+    // The window this one belongs to: each showing makes it this window's transient parent,
+    // which Qt tells a Wayland desktop of (X11 window managers only of a dialog's), while the
+    // two stay apart as widgets, each with its own owner.
+    void SetOwner(QWidget* owner) { owner_ = owner; }
     bool IsLoaded() const { return loaded_; }
 
     // The controls that take the focus, in tab order.
@@ -136,6 +141,7 @@ private:
     std::function<void()> load_;
     std::function<void()> close_;
     bool loaded_ = false;
+    QPointer<QWidget> owner_;
 };
 
 }  // namespace runtime

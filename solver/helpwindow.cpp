@@ -68,9 +68,10 @@ const runtime::Window kWindow = {
 
 }  // namespace
 
-// The solver window is its parent: a desktop keeps the help window with the program's window.
-Form2::Form2(Form1& solver) : Form(kWindow, kControls, &solver), solver_(solver)
+Form2::Form2(Form1& solver) : Form(kWindow, kControls), solver_(solver)
 {
+    // A desktop keeps the help window with the program's window.
+    SetOwner(&solver);
     OnClick("Command1", [this] { Command1_Click(); });
     // Closing the help window leads back, so the solver window is never left hidden.
     OnClose([this] { Command1_Click(); });
