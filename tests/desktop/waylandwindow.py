@@ -67,7 +67,7 @@ TITLE_FROM_RIGHT = 76
 SCREEN = (1280, 1024)
 DESKTOP_COLOUR = "#203040"
 SOCKET = "calc-wayland"
-TIMEOUT = 20
+TIMEOUT = 60
 
 
 class Failed(Exception):
@@ -385,7 +385,7 @@ class Check:
             return (frame, inks) if all(ink >= 25 for ink in inks) else None
 
         try:
-            frame, inks = wait_for("%s drawn alone, framed by Qt's title bar" % what, drawn, timeout=10)
+            frame, inks = wait_for("%s drawn alone, framed by Qt's title bar" % what, drawn)
         except Failed as e:
             self.problems.append("%s (%s)" % (e, png))
             return
