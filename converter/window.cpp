@@ -170,10 +170,15 @@ void Form1::Command1_Click()
     const Conversion conversion =
         Convert(Get<runtime::TextBox>(kAmount).text(), Get<runtime::TextBox>(kDivisor).text(),
                 Get<runtime::TextBox>(kSourceUnit).text(), Get<runtime::TextBox>(kTargetUnit).text());
-    if (conversion.outcome == Conversion::Outcome::StoppedBeforeOutput) return;
-    Get<runtime::TextBox>(kResult).Write(conversion.result);
-    if (conversion.outcome == Conversion::Outcome::Complete)
-        Get<runtime::Label>(kResultUnit).SetCaption(conversion.caption);
+    if (conversion.outcome == Conversion::Outcome::StoppedBeforeOutput) {
+        // An earlier result left standing would read as the answer to the new amount.
+        Get<runtime::TextBox>(kResult).clear();
+        Get<runtime::Label>(kResultUnit).SetCaption(QString());
+    } else {
+        Get<runtime::TextBox>(kResult).Write(conversion.result);
+        if (conversion.outcome == Conversion::Outcome::Complete)
+            Get<runtime::Label>(kResultUnit).SetCaption(conversion.caption);
+    }
     AnnounceResult(*this);
 }
 

@@ -3,11 +3,14 @@
 #include "runtime/fonts.h"
 
 #include <QAccessible>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QRegion>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionFrame>
+#include <QToolTip>
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
@@ -41,6 +44,69 @@ void TextBox::Write(const QString& text)
     setText(text);
     if (limit != maxLength()) setMaxLength(limit);
     ForgetEdits();
+    if (!hasFocus()) ShowStart();
+}
+
+bool TextBox::Overflows() const
+{
+    // The line QLineEdit lays the text out in: its contents less two pixels either side, with
+    // room for the cursor after the text; a text wider than that is scrolled.
+    constexpr int kHorizontalMargin = 2;
+    QStyleOptionFrame panel;
+    initStyleOption(&panel);
+    const QRect contents =
+        style()->subElementRect(QStyle::SE_LineEditContents, &panel, this).marginsRemoved(textMargins());
+    const int room = contents.width() - 2 * kHorizontalMargin;
+    const int cursor = style()->pixelMetric(QStyle::PM_TextCursorWidth, &panel, this);
+    const int needed = qRound(QFontMetricsF(font()).horizontalAdvance(displayText())) + 1 + cursor;
+    return needed > room;
+}
+
+bool TextBox::event(QEvent* event)
+{
+    // Measured only when the pointer rests on the box: a tooltip kept up to date would measure
+    // the line again at every key.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (Overflows())
+            QToolTip::showText(help->globalPos(), displayText(), this, rect());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void TextBox::ShowStart()
+{
+    // The start of the text, position 0, lies where a number's sign and leading digits are
+    // drawn; Qt scrolls the line so that the cursor is in view.
+    if (cursorPosition() != 0 || hasSelectedText()) setCursorPosition(0);
+}
+
+void TextBox::focusInEvent(QFocusEvent* event)
+{
+    if (left_.kept && left_.text == text()) {
+        if (left_.selectionStart < 0)
+            setCursorPosition(left_.cursor);
+        else if (left_.cursor == left_.selectionStart)
+            setSelection(left_.selectionStart + left_.selectionLength, -left_.selectionLength);
+        else
+            setSelection(left_.selectionStart, left_.selectionLength);
+    }
+    left_ = {};
+    QLineEdit::focusInEvent(event);
+}
+
+void TextBox::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // The box's own menu, opened over it, works on its cursor and selection.
+    if (event->reason() == Qt::PopupFocusReason) return;
+    // When the focus comes back, from a message box, another window or the program, the user
+    // goes on where they left off; a click or Tab places the cursor anew.
+    left_ = {true, text(), cursorPosition(), selectionStart(), selectionLength()};
+    ShowStart();
 }
 
 void TextBox::keyPressEvent(QKeyEvent* event)
@@ -63,7 +129,9 @@ void TextBox::FitLimit()
     const int selected = selectionLength();
     setMaxLength(limit);  // sets the text again, which empties Qt's history
     ForgetEdits();
-    if (start < 0)
+    if (!hasFocus())
+        ShowStart();
+    else if (start < 0)
         setCursorPosition(cursor);
     else if (cursor == start)
         setSelection(start + selected, -selected);
@@ -572,6 +640,8 @@ ListBox::ListBox(QWidget* parent) : QListWidget(parent)
     // Every entry is one line of plain text in the list's font: measuring the first sizes them
     // all, where Qt would shape every entry to lay the list out, and again to paint it.
     setUniformItemSizes(true);
+    // Room for the focus frame inside the border, where scrolling the entries never moves it.
+    setViewportMargins(kFocusMargin, kFocusMargin, kFocusMargin, kFocusMargin);
     connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::Click);
 }
 
@@ -616,6 +686,39 @@ void ListBox::focusInEvent(QFocusEvent* event)
     QListWidget::focusInEvent(event);
     // Qt makes the first entry current on focus, and draws it as if it were chosen.
     if (selectedItems().isEmpty() && currentItem()) selectionModel()->clearCurrentIndex();
+    update();
+}
+
+void ListBox::focusOutEvent(QFocusEvent* event)
+{
+    QListWidget::focusOutEvent(event);
+    update();
+}
+
+bool ListBox::event(QEvent* event)
+{
+    const bool handled = QListWidget::event(event);
+    // Qt marks the focus on the current entry alone, and only once the keyboard moved it there,
+    // so a list with nothing chosen shows none. The frame is drawn over the list's border,
+    // outside the entries, where scrolling them never moves it.
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(this);
+        painter.setBrush(Qt::NoBrush);
+        // The margin about the entries has their background, and with the focus the frame is
+        // the list's border and the margin along it, two pixels wide, to be seen in a dark
+        // palette too.
+        painter.setPen(palette().color(QPalette::Base));
+        const QRect margin = viewport()->geometry().adjusted(-kFocusMargin, -kFocusMargin, 0, 0);
+        for (int i = 0; i < kFocusMargin; ++i)
+            painter.drawRect(QRect(margin.topLeft(), margin.size() + QSize(kFocusMargin - 1, kFocusMargin - 1))
+                                 .adjusted(i, i, -i, -i));
+        if (hasFocus()) {
+            painter.setPen(palette().color(QPalette::Active, QPalette::Highlight));
+            for (int i = 0; i < frameWidth() + kFocusMargin; ++i)
+                painter.drawRect(rect().adjusted(i, i, -1 - i, -1 - i));
+        }
+    }
+    return handled;
 }
 
 Frame::Frame(QWidget* parent) : QGroupBox(parent) {}

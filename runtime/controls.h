@@ -20,6 +20,8 @@ namespace runtime {
 // What the user types or pastes is cut at kTypedLimit characters, as Qt cuts it, so that no
 // box grows past what a line can lay out at once. What the program writes through Write is
 // kept whole, however long: the handlers write only through it.
+// Without the focus a box shows the start of its text, a number's sign and leading digits,
+// and a text wider than the box is shown whole in its tooltip.
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
@@ -40,12 +42,19 @@ public:
     void Write(const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     // A long written text lifts the limit only while it stands: once it shrinks, by the user or
     // by clear(), the limit follows it down to the typed limit.
     void FitLimit();
+    // Qt keeps the line scrolled to the cursor, typed or written at the end of a number.
+    void ShowStart();
+    // Whether the text is wider than the line it is drawn in, so that part of it is scrolled away.
+    bool Overflows() const;
     bool fitQueued_ = false;
 
     // The edits Qt's history holds, oldest first, as what each took out and put in at its place.
@@ -65,6 +74,15 @@ private:
     QString recorded_;  // the text after the newest edit
     bool trimQueued_ = false;
     bool replaying_ = false;
+    // Where the user left the cursor and the selection when the focus left, to come back to.
+    struct Left {
+        bool kept = false;
+        QString text;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+    };
+    Left left_;
 };
 
 // A caption of a form: starts at the top and reads in the label's own direction, whatever
@@ -169,6 +187,8 @@ protected:
 class ListBox : public QListWidget {
     Q_OBJECT
 public:
+    // The focus frame's width inside the list's border.
+    static constexpr int kFocusMargin = 1;
     explicit ListBox(QWidget* parent = nullptr);
     void AddItem(const QString& text);
     // The chosen entry's text, or "" with none chosen.
@@ -180,9 +200,11 @@ signals:
     void Click();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     // With nothing chosen no entry is marked: the focus frame alone shows the keyboard is here.
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 };
 
 // Its line runs through the middle of its caption.

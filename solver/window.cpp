@@ -156,8 +156,6 @@ void Form1::Command1_Click()
     if (!solution.dMinusB.isEmpty()) Get<runtime::TextBox>("Text8").Write(solution.dMinusB);
     auto& result = Get<runtime::TextBox>("Text9");
     result.Write(solution.x);
-    // A result wider than its box shows its sign and leading digits.
-    result.setCursorPosition(0);
     // Hidden steps show nothing of an earlier equation, nor of this one.
     const bool shown = solution.steps != Solution::Steps::Hidden;
     const QString aMinusC = shown ? solution.aMinusC : QString();

@@ -2,7 +2,8 @@
 
 // The conversions from the four texts the convert button reads to what it writes, shared by the
 // test of the procedure and the test of the window, which presses the button for some of them.
-// A row that writes nothing gives the marks written before the press.
+// A row that writes nothing gives the marks written before the press; the window then empties
+// the result and its unit.
 
 #include <QString>
 #include <QTest>
@@ -105,18 +106,18 @@ inline void AddConversionRows(Rows wanted)
     row("target empty", Rows::InWindowToo) << km << QString() << "5" << "1" << unchanged << kept;
     row("target with a doubled space", Rows::ProcedureOnly) << m << QStringLiteral("كيلو  متر") << "5" << "1" << unchanged << kept;
     row("both empty", Rows::ProcedureOnly) << QString() << QString() << "5" << "1" << unchanged << kept;
-    row("amount empty", Rows::ProcedureOnly) << km << m << "" << "1" << unchanged << kept;
+    row("amount empty", Rows::InWindowToo) << km << m << "" << "1" << unchanged << kept;
     row("amount of Latin letters", Rows::ProcedureOnly) << km << m << "abc" << "1" << unchanged << kept;
     row("amount of Arabic letters", Rows::InWindowToo) << km << m << "خمسة" << "1" << unchanged << kept;
     row("amount followed by a unit", Rows::ProcedureOnly) << km << m << "5 متر" << "1" << unchanged << kept;
     row("amount with two separators", Rows::ProcedureOnly) << km << m << "1.2.3" << "1" << unchanged << kept;
-    row("divisor empty", Rows::ProcedureOnly) << km << m << "1" << "" << unchanged << kept;
+    row("divisor empty", Rows::InWindowToo) << km << m << "1" << "" << unchanged << kept;
     row("divisor of letters", Rows::ProcedureOnly) << km << m << "1" << "x" << unchanged << kept;
     row("divisor 0", Rows::InWindowToo) << km << m << "1" << "0" << unchanged << kept;
     row("0 divided by 0", Rows::ProcedureOnly) << km << m << "0" << "0" << unchanged << kept;
     row("amount beyond a double", Rows::InWindowToo) << km << m << "1E309" << "1" << unchanged << kept;
-    row("product beyond a double", Rows::ProcedureOnly) << km << m << "1E308" << "1" << unchanged << kept;
-    row("quotient beyond a double", Rows::ProcedureOnly) << km << m << "1E300" << "1E-300" << unchanged << kept;
+    row("product beyond a double", Rows::InWindowToo) << km << m << "1E308" << "1" << unchanged << kept;
+    row("quotient beyond a double", Rows::InWindowToo) << km << m << "1E300" << "1E-300" << unchanged << kept;
     // clang-format on
 }
 

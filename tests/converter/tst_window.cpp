@@ -6,6 +6,7 @@
 #include "converter/window.h"
 #include "runtime/numerictext.h"
 #include "support/hostile.h"
+#include "support/boxink.h"
 #include "support/openwindow.h"
 #include "support/randomwalk.h"
 
@@ -80,6 +81,7 @@ private slots:
 
     void convertWritesWhatTheProcedureGives_data();
     void convertWritesWhatTheProcedureGives();
+    void failedConversionLeavesNoEarlierResult();
     void everyPressStartsAfresh();
     void enterConverts_data();
     void enterConverts();
@@ -87,6 +89,11 @@ private slots:
     void escapeDoesNothing();
     void ending_data();
     void ending();
+
+    void boxesShowTheirStart_data();
+    void boxesShowTheirStart();
+    void shortTextHasNoToolTip();
+    void focusedListShowsAFrame();
 
     void randomWalk();
 
@@ -523,8 +530,11 @@ void TestWindow::convertWritesWhatTheProcedureGives()
 
     uitest::Click(&w->Button("Command1"));
 
-    QCOMPARE(w->Text("Text3").text(), result);
-    QCOMPARE(w->Label("Label1").text(), caption);
+    // Where the procedure writes nothing, the window empties the result and its unit, lest the
+    // earlier ones read as the answer to the new amount.
+    const bool failed = result == conversioncases::kResultBefore;
+    QCOMPARE(w->Text("Text3").text(), failed ? QString() : result);
+    QCOMPARE(w->Label("Label1").text(), failed ? QString() : caption);
     // Failures are silent, and the press reads but never writes the inputs.
     QCOMPARE(messages.Texts(), QStringList());
     QCOMPARE(w->Text("Text1").text(), amount);
@@ -532,6 +542,29 @@ void TestWindow::convertWritesWhatTheProcedureGives()
     QCOMPARE(w->Text("Text4").text(), source);
     QCOMPARE(w->Text("Text5").text(), target);
     QVERIFY(w->Form().isVisible());
+}
+
+// A result stands only beside the amount it answers: the issue's own case.
+void TestWindow::failedConversionLeavesNoEarlierResult()
+{
+    PrepareKilometresToMetres();
+    uitest::Click(&w->Button("Command1"));
+    QCOMPARE(w->Text("Text3").text(), QStringLiteral("1000"));
+    QCOMPARE(w->Label("Label1").text(), QStringLiteral("متر"));
+    uitest::Retype(&w->Text("Text1"), QStringLiteral("1E308"));
+    uitest::Click(&w->Button("Command1"));
+    QCOMPARE(w->Text("Text3").text(), QString());
+    QCOMPARE(w->Label("Label1").text(), QString());
+    // Nothing else of the window changes, and the next press converts again.
+    QCOMPARE(w->Text("Text1").text(), QStringLiteral("1E308"));
+    QCOMPARE(w->Text("Text4").text(), QStringLiteral("كيلو متر"));
+    QCOMPARE(w->Text("Text5").text(), QStringLiteral("متر"));
+    QCOMPARE(w->List("List1").Text(), QStringLiteral("كيلو متر"));
+    QCOMPARE(w->List("List2").Text(), QStringLiteral("متر"));
+    uitest::Retype(&w->Text("Text1"), QStringLiteral("2"));
+    uitest::Click(&w->Button("Command1"));
+    QCOMPARE(w->Text("Text3").text(), QStringLiteral("2000"));
+    QCOMPARE(w->Label("Label1").text(), QStringLiteral("متر"));
 }
 
 void TestWindow::everyPressStartsAfresh()
@@ -547,8 +580,8 @@ void TestWindow::everyPressStartsAfresh()
     w->Text("Text5").clear();
     uitest::Retype(&w->Text("Text1"), QStringLiteral("2"));
     uitest::Click(&w->Button("Command1"));
-    QCOMPARE(w->Text("Text3").text(), QStringLiteral("0.62139"));
-    QCOMPARE(w->Label("Label1").text(), QStringLiteral("ميل"));
+    QCOMPARE(w->Text("Text3").text(), QString());
+    QCOMPARE(w->Label("Label1").text(), QString());
 
     // Nor a source unit.
     w->Text("Text4").clear();
@@ -638,6 +671,164 @@ void TestWindow::ending()
     w->Button("Command1").click();
     w->Option("Option1").SetValue(true);
     QVERIFY(w->List("List5").isVisibleTo(&w->Form()));
+}
+
+// Whatever the way a long negative number came into a box, once the focus has left it the box
+// shows the number's start: the sign at the left, then the leading digits; the tooltip shows
+// the whole number.
+void TestWindow::boxesShowTheirStart_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("way");     // typed, scrolled, converted, passed through
+    QTest::addColumn<QString>("input");   // typed into the box, or the amount converted
+    QTest::addColumn<QString>("shown");   // what the box then holds
+    QTest::addColumn<QString>("twin");    // an input whose text differs in the first digit only
+    QTest::addColumn<QString>("twinShown");
+    QTest::addColumn<bool>("wider");      // than the box: the tooltip shows it whole
+
+    const QString digits30 = QStringLiteral("-123456789012345678901234567890");
+    const QString twin30 = QStringLiteral("-923456789012345678901234567890");
+    for (const char* box : {"Text1", "Text2"}) {
+        QTest::addRow("%s typed", box) << box << "typed" << digits30 << digits30 << twin30 << twin30 << true;
+        QTest::addRow("%s scrolled", box) << box << "scrolled" << digits30 << digits30 << twin30 << twin30 << true;
+    }
+    // Beyond 32 bits the result keeps DoubleToText's 21 characters, the longest it writes, which
+    // the result box holds whole.
+    const QString big = QStringLiteral("-1.23456789012346E+32");
+    const QString twinBig = QStringLiteral("-9.23456789012346E+32");
+    QTest::newRow("Text3 written") << "Text3" << "converted" << big << big << twinBig << twinBig << false;
+    QTest::newRow("Text3 passed through") << "Text3" << "passed through" << big << big << twinBig << twinBig
+                                          << false;
+    QTest::newRow("Text3 from a 30-digit amount")
+        << "Text3" << "passed through" << digits30 << QStringLiteral("-1.23456789012346E+29") << twin30
+        << QStringLiteral("-9.23456789012346E+29") << false;
+    // clang-format on
+}
+
+void TestWindow::boxesShowTheirStart()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, way);
+    QFETCH(QString, input);
+    QFETCH(QString, shown);
+    QFETCH(QString, twin);
+    QFETCH(QString, twinShown);
+    QFETCH(bool, wider);
+    auto& target = w->Text(qPrintable(box));
+
+    const auto put = [&](const QString& typed) {
+        if (way == QLatin1String("typed") || way == QLatin1String("scrolled")) {
+            QTest::mouseClick(&target, Qt::LeftButton);
+            uitest::Retype(&target, typed);
+            if (way == QLatin1String("typed")) {
+                uitest::Press(&target, Qt::Key_Tab);
+                return;
+            }
+            uitest::Press(&target, Qt::Key_Home);
+            uitest::Press(&target, Qt::Key_End);
+            uitest::Press(&target, Qt::Key_Left);
+            uitest::ClickRow(&w->List("List1"), 3);
+            return;
+        }
+        // Metres to metres, so that the result is the amount as DoubleToText writes it.
+        uitest::ClickRow(&w->List("List1"), 3);
+        uitest::ClickRow(&w->List("List2"), 3);
+        QTest::mouseClick(&w->Text("Text1"), Qt::LeftButton);
+        uitest::Retype(&w->Text("Text1"), typed);
+        uitest::Click(&w->Button("Command1"));
+        if (way == QLatin1String("passed through")) {
+            // The amount's box is just before the result in the tab order.
+            QTest::mouseClick(&w->Text("Text1"), Qt::LeftButton);
+            uitest::Press(&w->Text("Text1"), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), &target);
+            uitest::Press(&target, Qt::Key_End);
+            uitest::Press(&target, Qt::Key_Tab);
+        }
+    };
+
+    put(twin);
+    QCOMPARE(target.text(), twinShown);
+    QVERIFY(!target.hasFocus());
+    const QImage twinDrawn = ink::Grab(target);
+    put(input);
+    QCOMPARE(target.text(), shown);
+    QVERIFY(!target.hasFocus());
+    QCOMPARE(QFontMetrics(target.font()).horizontalAdvance(shown) > ink::LineArea(target).width(), wider);
+
+    const QString minus = ink::StartsWithMinus(target);
+    QVERIFY2(minus.isEmpty(), qPrintable(minus));
+    // The first digit is drawn: the twin, which differs there only, draws otherwise.
+    QVERIFY(ink::Grab(target) != twinDrawn);
+    QCOMPARE(ink::ToolTipOf(target), wider ? shown : QString());
+}
+
+// A text the box shows whole needs no tooltip.
+void TestWindow::shortTextHasNoToolTip()
+{
+    for (const char* name : {"Text1", "Text2"}) {
+        auto& box = w->Text(name);
+        QTest::mouseClick(&box, Qt::LeftButton);
+        uitest::Retype(&box, QStringLiteral("-12.5"));
+        uitest::Press(&box, Qt::Key_Tab);
+        QCOMPARE(ink::ToolTipOf(box), QString());
+    }
+    PrepareKilometresToMetres();
+    uitest::Click(&w->Button("Command1"));
+    QCOMPARE(ink::ToolTipOf(w->Text("Text3")), QString());
+}
+
+// The keyboard's place is always on view: a focused list draws a frame about it, though no
+// entry is chosen, and choosing none; a list without the focus draws the same, less the frame.
+void TestWindow::focusedListShowsAFrame()
+{
+    auto& source = w->List("List1");
+    auto& target = w->List("List2");
+    QCOMPARE(QApplication::focusWidget(), &source);
+    const QImage focused = ink::Grab(source);
+    const QImage waiting = ink::Grab(target);
+    uitest::Press(&source, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &target);
+    const QImage left = ink::Grab(source);
+    const QImage arrived = ink::Grab(target);
+    for (const runtime::ListBox* list : {&source, &target}) {
+        QVERIFY(list->selectedItems().isEmpty());
+        QVERIFY(!list->currentItem());
+    }
+    QCOMPARE(w->Text("Text4").text(), QString());
+    QCOMPARE(w->Text("Text5").text(), QString());
+
+    // The two lists hold the same entries in boxes of one size, and draw alike in each state.
+    QCOMPARE(waiting, left);
+    QCOMPARE(arrived, focused);
+    QVERIFY(focused != left);
+
+    // They differ at the frame only, all around the list within a few pixels of its edge.
+    constexpr int kFrame = 3;
+    const QRect inner = focused.rect().adjusted(kFrame, kFrame, -kFrame, -kFrame);
+    int top = 0, bottom = 0, leftSide = 0, rightSide = 0;
+    for (int y = 0; y < focused.height(); ++y)
+        for (int x = 0; x < focused.width(); ++x) {
+            if (focused.pixel(x, y) == left.pixel(x, y)) continue;
+            QVERIFY2(!inner.contains(x, y), qPrintable(QStringLiteral("differs inside at %1, %2").arg(x).arg(y)));
+            top += y < kFrame;
+            bottom += y >= focused.height() - kFrame;
+            leftSide += x < kFrame;
+            rightSide += x >= focused.width() - kFrame;
+        }
+    QVERIFY(top >= focused.width() - 2 * kFrame);
+    QVERIFY(bottom >= focused.width() - 2 * kFrame);
+    QVERIFY(leftSide >= focused.height() - 2 * kFrame);
+    QVERIFY(rightSide >= focused.height() - 2 * kFrame);
+
+    // Scrolled with the keyboard, the frame stays on the list's edge.
+    uitest::Press(&target, Qt::Key_End);
+    QCOMPARE(w->Text("Text5").text(), QStringLiteral("فرسخ"));
+    const QImage scrolled = ink::Grab(target);
+    for (int x = kFrame; x < scrolled.width() - kFrame; ++x) {
+        QCOMPARE(scrolled.pixel(x, 0), focused.pixel(x, 0));
+        QCOMPARE(scrolled.pixel(x, scrolled.height() - 1), focused.pixel(x, focused.height() - 1));
+    }
 }
 
 void TestWindow::randomWalk()
@@ -814,7 +1005,12 @@ void TestWindow::randomWalk()
             const auto source = converter::UnitFactor(w->Text("Text4").text());
             const auto target = converter::UnitFactor(w->Text("Text5").text());
             if (!a || !d || *d == 0 || !target) {
-                if (Snapshot() != before) return QStringLiteral("a failed conversion wrote something");
+                // A failed conversion empties the result and its unit, and writes nothing else.
+                QStringList emptied = before;
+                for (QString& entry : emptied)
+                    if (entry.startsWith(QStringLiteral("Text3:")) || entry.startsWith(QStringLiteral("Label1:")))
+                        entry.truncate(entry.indexOf(u':') + 1);
+                if (Snapshot() != emptied) return QStringLiteral("a failed conversion left or wrote something");
             } else {
                 const double expected = *a * source.value_or(0) / (*d * *target);
                 const double shownValue = runtime::TextToDouble(w->Text("Text3").text());

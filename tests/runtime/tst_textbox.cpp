@@ -77,6 +77,8 @@ private slots:
     void userShorteningALongWrittenTextLowersTheLimit();
     void undoAfterALongDay_data();
     void undoAfterALongDay();
+    void focusComesBackWhereTheUserLeftOff_data();
+    void focusComesBackWhereTheUserLeftOff();
 
 private:
     TextBox& Box(const char* name) const { return form->Get<TextBox>(name); }
@@ -282,6 +284,57 @@ void TestTextBox::undoAfterALongDay()
     uitest::Type(&box, typed);
     for (int i = 0; i < undos; ++i) QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier);
     for (int i = 0; i < redos; ++i) QTest::keyClick(&box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(box.text(), expected);
+}
+
+// Without the focus a box shows its start, its cursor at 0; when the focus comes back the user
+// goes on where they left off, unless the text changed meanwhile.
+void TestTextBox::focusComesBackWhereTheUserLeftOff_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("away");     // how the focus leaves and comes back
+    QTest::addColumn<bool>("rewritten");   // the program writes the box meanwhile
+    QTest::addColumn<QString>("expected"); // after typing 9
+    QTest::newRow("to another box and back") << "box" << false << "12934567890123456789";
+    QTest::newRow("to another window and back") << "window" << false << "12934567890123456789";
+    QTest::newRow("written meanwhile") << "box" << true << "9-5.25";
+    QTest::newRow("written while another window had it") << "window" << true << "9-5.25";
+    // clang-format on
+}
+
+void TestTextBox::focusComesBackWhereTheUserLeftOff()
+{
+    QFETCH(QString, away);
+    QFETCH(bool, rewritten);
+    QFETCH(QString, expected);
+    auto& box = Box("Text1");
+    QTest::mouseClick(&box, Qt::LeftButton);
+    uitest::Type(&box, QStringLiteral("1234567890123456789"));
+    box.setCursorPosition(2);
+
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("أخرى"));
+    if (away == QLatin1String("window")) {
+        other.show();
+        QVERIFY(uitest::ShowAndActivate(&other));
+    } else {
+        Box("Text2").setFocus();
+    }
+    QVERIFY(!box.hasFocus());
+    QCOMPARE(box.cursorPosition(), 0);
+    if (rewritten) {
+        box.Write(QStringLiteral("-5.25"));
+        QCOMPARE(box.cursorPosition(), 0);
+    }
+
+    if (away == QLatin1String("window")) {
+        other.hide();
+        QVERIFY(uitest::ShowAndActivate(form.get()));
+    } else {
+        box.setFocus();
+    }
+    QVERIFY(box.hasFocus());
+    uitest::Type(&box, QStringLiteral("9"));
     QCOMPARE(box.text(), expected);
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/numerictext.h"
 #include "runtime/program.h"
 #include "support/hostile.h"
+#include "support/boxink.h"
 #include "support/ink.h"
 #include "support/openwindow.h"
 #include "support/randomwalk.h"
@@ -102,6 +103,10 @@ private slots:
     void closingTheHelpWindowLeadsBack();
     void closingTheSolverWindowEndsTheProgram_data();
     void closingTheSolverWindowEndsTheProgram();
+
+    void boxesShowTheirStart_data();
+    void boxesShowTheirStart();
+    void shortTextHasNoToolTip();
 
     void randomWalk();
 
@@ -975,6 +980,99 @@ void TestWindow::closingTheSolverWindowEndsTheProgram()
 }
 
 // Random user actions; after every one the window must hold together.
+// Whatever the way a long negative number came into a box, once the focus has left it the box
+// shows the number's start: the sign at the left, then the leading digits; the tooltip shows
+// the whole number.
+void TestWindow::boxesShowTheirStart_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("way");           // typed, scrolled, solved, passed through
+    QTest::addColumn<QStringList>("input");     // typed into the box, or the four boxes solved
+    QTest::addColumn<QString>("shown");         // what the box then holds
+    QTest::addColumn<QStringList>("twin");      // an input whose text differs in the first digit only
+    QTest::addColumn<QString>("twinShown");
+
+    const QString typed = QStringLiteral("-98765.25");
+    const QString twin = QStringLiteral("-18765.25");
+    for (const char* box : {"Text1", "Text4", "Text5", "Text7"}) {
+        QTest::addRow("%s typed", box) << box << "typed" << QStringList{typed} << typed << QStringList{twin} << twin;
+        QTest::addRow("%s scrolled", box) << box << "scrolled" << QStringList{typed} << typed << QStringList{twin}
+                                          << twin;
+    }
+    // The help's sixth example, -16 / 7, and -23 / 7, which shares its last digits.
+    const QStringList example6 = {"-3", "-4", "4", "12"};
+    const QStringList twinExample = {"-3", "-11", "4", "12"};
+    QTest::newRow("Text9 written") << "Text9" << "solved" << example6 << "-2.28571428571429" << twinExample
+                                   << "-3.28571428571429";
+    QTest::newRow("Text9 passed through") << "Text9" << "passed through" << example6 << "-2.28571428571429"
+                                          << twinExample << "-3.28571428571429";
+    QTest::newRow("Text9 longest") << "Text9" << "passed through" << QStringList{"2", "1.23456789012346E+32", "1", "0"}
+                                   << "-1.23456789012346E+32" << QStringList{"2", "9.23456789012346E+32", "1", "0"}
+                                   << "-9.23456789012346E+32";
+    // clang-format on
+}
+
+void TestWindow::boxesShowTheirStart()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, way);
+    QFETCH(QStringList, input);
+    QFETCH(QString, shown);
+    QFETCH(QStringList, twin);
+    QFETCH(QString, twinShown);
+    auto& target = Box(qPrintable(box));
+
+    const auto put = [&](const QStringList& typed) {
+        if (typed.size() == 1) {
+            QTest::mouseClick(&target, Qt::LeftButton);
+            uitest::Retype(&target, typed.first());
+            if (way == QLatin1String("typed")) {
+                uitest::Press(&target, Qt::Key_Tab);
+                return;
+            }
+            uitest::Press(&target, Qt::Key_Home);
+            uitest::Press(&target, Qt::Key_End);
+            uitest::Press(&target, Qt::Key_Left);
+            QTest::mouseClick(&Box(target.objectName() == QLatin1String("Text1") ? "Text7" : "Text1"), Qt::LeftButton);
+            return;
+        }
+        Enter(typed);
+        PressResult();
+        if (way == QLatin1String("passed through")) {
+            QTest::mouseClick(&target, Qt::LeftButton);
+            uitest::Press(&target, Qt::Key_End);
+            uitest::Press(&target, Qt::Key_Tab);
+        }
+    };
+
+    put(twin);
+    QCOMPARE(target.text(), twinShown);
+    QVERIFY(!target.hasFocus());
+    const QImage twinDrawn = ink::Grab(target);
+    put(input);
+    QCOMPARE(target.text(), shown);
+    QVERIFY(!target.hasFocus());
+    // Each number is wider than its box, so the box can show only a part of it.
+    QVERIFY(QFontMetrics(target.font()).horizontalAdvance(shown) > ink::LineArea(target).width());
+
+    const QString minus = ink::StartsWithMinus(target);
+    QVERIFY2(minus.isEmpty(), qPrintable(minus));
+    // The first digit is drawn: the twin, which differs there only, draws otherwise.
+    QVERIFY(ink::Grab(target) != twinDrawn);
+    QCOMPARE(ink::ToolTipOf(target), shown);
+}
+
+// A text the box shows whole needs no tooltip.
+void TestWindow::shortTextHasNoToolTip()
+{
+    Enter({"2", "-4", "0", "0"});
+    PressResult();
+    QCOMPARE(Box("Text9").text(), QStringLiteral("2"));
+    for (const char* name : {"Text1", "Text4", "Text5", "Text7", "Text9"})
+        QVERIFY2(ink::ToolTipOf(Box(name)).isEmpty(), name);
+}
+
 void TestWindow::randomWalk()
 {
     const QStringList tokens = {"2",
