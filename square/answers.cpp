@@ -71,8 +71,8 @@ std::optional<Quantity> FirstTickedGiven(Quantity required, const PerQuantity<bo
     return std::nullopt;
 }
 
-std::optional<QString> AnswerText(const PerQuantity<bool>& required, const PerQuantity<bool>& givens,
-                                  const PerQuantity<QString>& inputs)
+std::optional<Answer> AnswerText(const PerQuantity<bool>& required, const PerQuantity<bool>& givens,
+                                 const PerQuantity<QString>& inputs)
 {
     for (const Quantity quantity : kQuantities) {
         if (!Of(required, quantity)) continue;
@@ -80,7 +80,7 @@ std::optional<QString> AnswerText(const PerQuantity<bool>& required, const PerQu
         const Relation* relation = FirstTicked(quantity, givens, Order::Answer);
         if (!relation) return std::nullopt;
         const double x = runtime::LeadingInput(Of(inputs, relation->given));
-        return runtime::DoubleToText(relation->answer(x));
+        return Answer{quantity, relation->given, runtime::DoubleToText(relation->answer(x))};
     }
     return std::nullopt;
 }

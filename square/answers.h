@@ -30,11 +30,18 @@ enum class Order { Answer, Caption };
 // when neither is.
 std::optional<Quantity> FirstTickedGiven(Quantity required, const PerQuantity<bool>& givens, Order order);
 
+// An answer, and the pair of quantities whose formula gives it.
+struct Answer {
+    Quantity required;
+    Quantity given;
+    QString text;
+};
+
 // What the result button writes: the answer to the first ticked required quantity from the
 // first of its ticked usable givens, read from that given's input; none when there is no such
 // pair. A failing step (a given typed beyond a double, the root of a negative area, an answer
 // beyond a double) throws runtime::Failure.
-std::optional<QString> AnswerText(const PerQuantity<bool>& required, const PerQuantity<bool>& givens,
-                                  const PerQuantity<QString>& inputs);
+std::optional<Answer> AnswerText(const PerQuantity<bool>& required, const PerQuantity<bool>& givens,
+                                 const PerQuantity<QString>& inputs);
 
 }  // namespace square

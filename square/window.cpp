@@ -5,6 +5,7 @@
 #include "runtime/program.h"
 
 #include <QFontMetrics>
+#include <cstring>
 #include <stdexcept>
 
 namespace square {
@@ -153,13 +154,23 @@ const char* FormulaCaption(Quantity required, Quantity given)
     throw std::logic_error("a pair of quantities without a formula");
 }
 
-// The formula caption on view, or "" with none shown.
-QString ShownFormula(const runtime::Form& window)
+bool IsFormulaCaption(const char* name)
 {
     for (const Formula& formula : kFormulas)
-        if (const auto& caption = window.Get<runtime::Label>(formula.caption); !caption.isHidden())
-            return caption.text();
-    return {};
+        if (std::strcmp(formula.caption, name) == 0) return true;
+    return false;
+}
+
+// The formula caption seen on top, or "" with none shown.
+QString ShownFormula(const runtime::Form& window)
+{
+    const runtime::Label* top = nullptr;
+    // A frame's children are listed from the bottom of its stack up.
+    for (const QObject* child : window.Get("Frame1").children())
+        if (const auto* caption = qobject_cast<const runtime::Label*>(child);
+            caption && !caption->isHidden() && IsFormulaCaption(qPrintable(caption->objectName())))
+            top = caption;
+    return top ? top->text() : QString();
 }
 
 }  // namespace
@@ -201,12 +212,32 @@ void Form1::Given_Click(Quantity given)
     Get(boxes.input).setVisible(Get<runtime::CheckBox>(boxes.given).Value() == 1);
 }
 
+void Form1::StackFormulas(const char* onTop)
+{
+    // The six lie one under another as the layout lists them, under the control listed just
+    // before them; the one on top, if any, lies above the other five.
+    QWidget* over = nullptr;
+    QWidget* above = nullptr;
+    for (size_t i = 1; i < std::size(kControls); ++i) {
+        if (!IsFormulaCaption(kControls[i].name)) continue;
+        QWidget& caption = Get(kControls[i].name);
+        if (!over) over = above = &Get(kControls[i - 1].name);
+        caption.stackUnder(above);
+        above = &caption;
+    }
+    if (onTop) Get(onTop).stackUnder(over);
+    // A caption places itself clear of the controls above it.
+    for (const Formula& formula : kFormulas) Get<runtime::Label>(formula.caption).Fit();
+}
+
 void Form1::Required_Click(Quantity required)
 {
     const QuantityBoxes& boxes = BoxesOf(required);
     auto& box = Get<runtime::CheckBox>(boxes.required);
     auto& own = Get<runtime::CheckBox>(boxes.given);
 
+    // A click shows the captions as the layout stacks them, whichever an answer put on top.
+    StackFormulas(nullptr);
     own.setEnabled(false);
     if (!FirstTickedGiven(required, TickedGivens(), Order::Caption)) {
         runtime::ShowMessage(MissingGivensMessage());
@@ -229,10 +260,13 @@ void Form1::Command1_Click()
     for (const QuantityBoxes& boxes : kQuantityBoxes)
         inputs[size_t(boxes.quantity)] = Get<runtime::TextBox>(boxes.input).text();
     if (const auto answer = AnswerText(TickedRequired(), TickedGivens(), inputs)) {
-        Get<runtime::TextBox>("Text5").Write(*answer);
-        const QString formula = ShownFormula(*this);
-        runtime::Announce(this, (formula.isEmpty() ? QString() : formula + QStringLiteral("، ")) +
-                                    QStringLiteral("الناتج المطلوب ") + *answer);
+        Get<runtime::TextBox>("Text5").Write(answer->text);
+        // The formula on top is the one of the answer, which may be another than a click showed.
+        const char* formula = FormulaCaption(answer->required, answer->given);
+        Get(formula).setVisible(true);
+        StackFormulas(formula);
+        runtime::Announce(this, ShownFormula(*this) + QStringLiteral("، ") + QStringLiteral("الناتج المطلوب ") +
+                                    answer->text);
     }
 }
 

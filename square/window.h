@@ -24,6 +24,8 @@ private:
     void Required_Click(Quantity required);
     void Command1_Click();  // the answer
 
+    // Stacks the formula captions as the layout does, with onTop, unless null, above the rest.
+    void StackFormulas(const char* onTop);
     PerQuantity<bool> TickedGivens() const;
     PerQuantity<bool> TickedRequired() const;
 };

@@ -45,6 +45,8 @@ private slots:
     void answer();
     void captionGiven_data();
     void captionGiven();
+    void answerNamesItsFormula_data();
+    void answerNamesItsFormula();
 };
 
 // Marks the rows where nothing is written.
@@ -129,7 +131,8 @@ void TestAnswers::answer()
     std::optional<QString> written;
     std::optional<FailureKind> failed;
     try {
-        written = square::AnswerText(Ticks(required), Ticks(givens), {inputs[0], inputs[1], inputs[2]});
+        if (const auto answered = square::AnswerText(Ticks(required), Ticks(givens), {inputs[0], inputs[1], inputs[2]}))
+            written = answered->text;
     } catch (const runtime::Failure& caught) {
         failed = caught.kind();
     }
@@ -171,6 +174,39 @@ void TestAnswers::captionGiven()
     QFETCH(std::optional<Quantity>, answer);
     QCOMPARE(square::FirstTickedGiven(required, Ticks(givens), Order::Caption), caption);
     QCOMPARE(square::FirstTickedGiven(required, Ticks(givens), Order::Answer), answer);
+}
+
+// Which pair of quantities an answer comes from, whose formula the window shows beside it.
+void TestAnswers::answerNamesItsFormula_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("required");
+    QTest::addColumn<QString>("givens");
+    QTest::addColumn<Quantity>("answered");
+    QTest::addColumn<Quantity>("from");
+    QTest::newRow("side, both given") << "side" << "perimeter area" << Quantity::Side << Quantity::Perimeter;
+    QTest::newRow("side, the area") << "side" << "area side" << Quantity::Side << Quantity::Area;
+    QTest::newRow("perimeter, both given") << "perimeter" << "side area" << Quantity::Perimeter << Quantity::Side;
+    QTest::newRow("perimeter, the area") << "perimeter" << "area" << Quantity::Perimeter << Quantity::Area;
+    QTest::newRow("area, both given") << "area" << "side perimeter" << Quantity::Area << Quantity::Side;
+    QTest::newRow("area, the perimeter") << "area" << "perimeter area" << Quantity::Area << Quantity::Perimeter;
+    QTest::newRow("perimeter and area required") << "perimeter area" << "side" << Quantity::Perimeter
+                                                 << Quantity::Side;
+    QTest::newRow("all three required") << "side perimeter area" << "side perimeter area" << Quantity::Side
+                                        << Quantity::Perimeter;
+    // clang-format on
+}
+
+void TestAnswers::answerNamesItsFormula()
+{
+    QFETCH(QString, required);
+    QFETCH(QString, givens);
+    QFETCH(Quantity, answered);
+    QFETCH(Quantity, from);
+    const auto answer = square::AnswerText(Ticks(required), Ticks(givens), {"4", "16", "16"});
+    QVERIFY(answer);
+    QCOMPARE(answer->required, answered);
+    QCOMPARE(answer->given, from);
 }
 
 QTEST_APPLESS_MAIN(TestAnswers)

@@ -5,6 +5,7 @@
 #include "runtime/program.h"
 #include "squarewindow.h"
 #include "support/hostile.h"
+#include "support/boxink.h"
 #include "support/openwindow.h"
 #include "support/randomwalk.h"
 
@@ -43,6 +44,11 @@ private slots:
     void givenBoxShowsItsInput();
     void requiredBox_data();
     void requiredBox();
+    void answerShowsItsFormulaOnTop_data();
+    void answerShowsItsFormulaOnTop();
+    void boxesShowTheirStart_data();
+    void boxesShowTheirStart();
+    void shortTextHasNoToolTip();
     void realMessageBoxesInARow();
     void keyboard();
 
@@ -435,6 +441,164 @@ void TestWindow::requiredBox()
     QCOMPARE(Disabled(), disabled);
     QCOMPARE(Shown(), shown);
     QCOMPARE(SeenOnTop(), top);
+}
+
+// When a press answers, the formula seen on top is the answer's own: the required quantity
+// answered, from the given it was answered from. A click on a required box afterwards stacks
+// the captions as the layout does again.
+void TestWindow::answerShowsItsFormulaOnTop_data()
+{
+    // clang-format off
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("beforePress");  // seen on top before the press
+    QTest::addColumn<QString>("text5");
+    QTest::addColumn<QString>("top");          // seen on top after it
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("then");     // clicks after the press
+    QTest::addColumn<QString>("topThen");
+
+    QTest::newRow("perimeter and area given, the side from the perimeter")
+        << QStringList{"Check3", "Text3=10", "Check4", "Text4=100", "Check5"} << "Label3" << "2.5" << "Label4"
+        << QStringList{"Text3", "Text4", "Label3", "Label4"} << QStringList{"Check7"} << "Label8";
+    QTest::newRow("perimeter and area required, the perimeter answered")
+        << QStringList{"Check1", "Text1=3", "Check6", "Check7"} << "Label7" << "12" << "Label5"
+        << QStringList{"Text1", "Label5", "Label7"} << QStringList{"Check3"} << "Label5";
+    QTest::newRow("all three required from all three given, the side from the perimeter")
+        << QStringList{"Check1", "Text1=3", "Check3", "Text3=12", "Check4", "Text4=9", "Check7", "Check6", "Check5"}
+        << "Label7" << "3" << "Label4" << QStringList{"Text1", "Text3", "Text4", "Label3", "Label4", "Label5", "Label7"}
+        << QStringList{"Check6"} << "Label7";
+    QTest::newRow("the formula the click showed")
+        << QStringList{"Check1", "Text1=3", "Check7"} << "Label7" << "9" << "Label7" << QStringList{"Text1", "Label7"}
+        << QStringList{} << "Label7";
+    QTest::newRow("the area from the perimeter")
+        << QStringList{"Check3", "Text3=-8", "Check7"} << "Label8" << "4" << "Label8" << QStringList{"Text3", "Label8"}
+        << QStringList{} << "Label8";
+    // A failing press answers nothing, and leaves the captions as they were.
+    QTest::newRow("no answer")
+        << QStringList{"Check3", "Text3=10", "Check4", "Text4=-4", "Check6"} << "Label6" << kEarlier << "Label6"
+        << QStringList{"Text3", "Text4", "Label6"} << QStringList{} << "Label6";
+    // clang-format on
+}
+
+void TestWindow::answerShowsItsFormulaOnTop()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, beforePress);
+    QFETCH(QString, text5);
+    QFETCH(QString, top);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, then);
+    QFETCH(QString, topThen);
+
+    uitest::MessageRecorder recorder;
+    QVERIFY(Do(*form, {QStringLiteral("Text5=") + kEarlier}).isEmpty());
+    const QString done = Do(*form, steps);
+    QVERIFY2(done.isEmpty(), qPrintable(done));
+    QCOMPARE(SeenOnTop(), beforePress);
+    QVERIFY(Do(*form, {"Command1"}).isEmpty());
+    QCOMPARE(form->Get<QLineEdit>("Text5").text(), text5);
+    QCOMPARE(SeenOnTop(), top);
+    QCOMPARE(Shown(), shown);
+    // What the frame draws there is the answer's caption, nothing of another over it.
+    QWidget& caption = form->Get(qPrintable(top));
+    QCOMPARE(ink::Grab(form->Get("Frame1")).copy(caption.geometry()), ink::Grab(caption));
+
+    // A click on a required box stacks the captions as the layout does; one on a given changes none.
+    QVERIFY(Do(*form, then).isEmpty());
+    QCOMPARE(SeenOnTop(), topThen);
+}
+
+// Whatever the way a long negative number came into a box, once the focus has left it the box
+// shows the number's start: the sign at the left, then the leading digits; the tooltip shows
+// the whole number where the box is too narrow for it.
+void TestWindow::boxesShowTheirStart_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("way");     // typed, scrolled, answered, passed through
+    QTest::addColumn<QString>("input");   // typed into the box, or the side given for the perimeter
+    QTest::addColumn<QString>("shown");   // what the box then holds
+    QTest::addColumn<QString>("twin");    // an input whose text differs in the first digit only
+    QTest::addColumn<QString>("twinShown");
+    QTest::addColumn<bool>("wider");      // than the box: the tooltip shows it whole
+
+    const QString typed = QStringLiteral("-123456789.123");
+    const QString twin = QStringLiteral("-923456789.123");
+    for (const char* box : kInputs) {
+        QTest::addRow("%s typed", box) << box << "typed" << typed << typed << twin << twin << true;
+        QTest::addRow("%s scrolled", box) << box << "scrolled" << typed << typed << twin << twin << true;
+    }
+    // The perimeter, four times the side, in DoubleToText's longest form, which the answer box
+    // holds whole.
+    const QString side = QStringLiteral("-1.23456789012346E+32");
+    const QString twinSide = QStringLiteral("-2.23456789012346E+32");
+    const QString perimeter = QStringLiteral("-4.93827156049384E+32");
+    const QString twinPerimeter = QStringLiteral("-8.93827156049384E+32");
+    QTest::newRow("Text5 answered") << "Text5" << "answered" << side << perimeter << twinSide << twinPerimeter
+                                    << false;
+    QTest::newRow("Text5 passed through") << "Text5" << "passed through" << side << perimeter << twinSide
+                                          << twinPerimeter << false;
+    // clang-format on
+}
+
+void TestWindow::boxesShowTheirStart()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, way);
+    QFETCH(QString, input);
+    QFETCH(QString, shown);
+    QFETCH(QString, twin);
+    QFETCH(QString, twinShown);
+    QFETCH(bool, wider);
+    auto& target = form->Get<runtime::TextBox>(qPrintable(box));
+
+    // Every given is ticked, so that every input box is on view; the perimeter is required.
+    QVERIFY(Do(*form, {"Check1", "Check3", "Check4", "Check6"}).isEmpty());
+    const auto put = [&](const QString& text) {
+        if (way == QLatin1String("typed") || way == QLatin1String("scrolled")) {
+            QVERIFY(Do(*form, {box + u'=' + text}).isEmpty());
+            if (way == QLatin1String("typed")) {
+                uitest::Press(&target, Qt::Key_Tab);
+                return;
+            }
+            uitest::Press(&target, Qt::Key_Home);
+            uitest::Press(&target, Qt::Key_End);
+            uitest::Press(&target, Qt::Key_Left);
+            QTest::mouseClick(&form->Get("Text5"), Qt::LeftButton);
+            return;
+        }
+        QVERIFY(Do(*form, {QStringLiteral("Text1=") + text, "Command1"}).isEmpty());
+        if (way == QLatin1String("passed through")) {
+            QTest::mouseClick(&target, Qt::LeftButton);
+            uitest::Press(&target, Qt::Key_End);
+            uitest::Press(&target, Qt::Key_Tab);
+        }
+    };
+
+    put(twin);
+    QCOMPARE(target.text(), twinShown);
+    QVERIFY(!target.hasFocus());
+    const QImage twinDrawn = ink::Grab(target);
+    put(input);
+    QCOMPARE(target.text(), shown);
+    QVERIFY(!target.hasFocus());
+    QCOMPARE(QFontMetrics(target.font()).horizontalAdvance(shown) > ink::LineArea(target).width(), wider);
+
+    const QString minus = ink::StartsWithMinus(target);
+    QVERIFY2(minus.isEmpty(), qPrintable(minus));
+    // The first digit is drawn: the twin, which differs there only, draws otherwise.
+    QVERIFY(ink::Grab(target) != twinDrawn);
+    QCOMPARE(ink::ToolTipOf(target), wider ? shown : QString());
+}
+
+// A text the box shows whole needs no tooltip.
+void TestWindow::shortTextHasNoToolTip()
+{
+    QVERIFY(
+        Do(*form, {"Check1", "Text1=-3", "Check3", "Text3=-12", "Check4", "Text4=9", "Check6", "Command1"}).isEmpty());
+    QCOMPARE(form->Get<QLineEdit>("Text5").text(), QStringLiteral("-12"));
+    for (const char* name : {"Text1", "Text3", "Text4", "Text5"})
+        QVERIFY2(ink::ToolTipOf(form->Get(name)).isEmpty(), name);
 }
 
 void TestWindow::realMessageBoxesInARow()
