@@ -265,8 +265,8 @@ void Form1::Command1_Click()
         const char* formula = FormulaCaption(answer->required, answer->given);
         Get(formula).setVisible(true);
         StackFormulas(formula);
-        runtime::Announce(this, ShownFormula(*this) + QStringLiteral("، ") + QStringLiteral("الناتج المطلوب ") +
-                                    answer->text);
+        runtime::Announce(
+            this, ShownFormula(*this) + QStringLiteral("، ") + QStringLiteral("الناتج المطلوب ") + answer->text);
     }
 }
 
