@@ -86,7 +86,12 @@ void TextBox::ShowStart()
 
 void TextBox::focusInEvent(QFocusEvent* event)
 {
-    if (left_.kept && left_.text == text()) {
+    // Tab selects the whole text and a click places the cursor: a place restored first would
+    // only tell a screen reader of a move the user never made.
+    const Qt::FocusReason reason = event->reason();
+    const bool placed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                        reason == Qt::ShortcutFocusReason || reason == Qt::MouseFocusReason;
+    if (!placed && left_.kept && left_.text == text()) {
         if (left_.selectionStart < 0)
             setCursorPosition(left_.cursor);
         else if (left_.cursor == left_.selectionStart)
