@@ -27,8 +27,9 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import xsession  # noqa: E402
 
-# How long Orca may take to speak what a key or a press calls for, on a loaded two-core machine.
-SPEECH_TIMEOUT = 15
+# How long Orca may take to speak what a key or a press calls for, on a loaded two-core machine
+# with the sanitized build: a wait only runs this long when the test is failing anyway.
+SPEECH_TIMEOUT = 45
 # Orca's "SPEECH OUTPUT: 'text'" lines; a text with a quote in it is written in double quotes.
 SPOKEN = re.compile(r"SPEECH OUTPUT: (?:'(.*)'|\"(.*)\")\s*(?:\{.*\})?$")
 
