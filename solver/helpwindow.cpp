@@ -10,13 +10,15 @@ using runtime::Align;
 using runtime::Control;
 using runtime::Kind;
 
+constexpr const char* kBack = "Command1";  // back to the solver window
+
 
 constexpr auto LTR = runtime::Reading::LeftToRight;
 
 // Equation label and entries label in turn, example 1 at the top.
 // clang-format off
 const Control kControls[] = {
-    {.name = "Command1", .kind = Kind::CommandButton, .box = {480, 120, 1215, 375}, .caption = "البرنامج",
+    {.name = kBack, .kind = Kind::CommandButton, .box = {480, 120, 1215, 375}, .caption = "البرنامج",
      .reading = LTR, .tab = 0},
     {.name = "Label1", .kind = Kind::Label, .box = {4320, 0, 2415, 255}, .caption = "شرح طريقة عمل البرنامج",
      .align = Align::Left, .reading = LTR},
@@ -72,7 +74,7 @@ Form2::Form2(Form1& solver) : Form(kWindow, kControls), solver_(solver)
 {
     // A desktop keeps the help window with the program's window.
     SetOwner(&solver);
-    OnClick("Command1", [this] { Command1_Click(); });
+    OnClick(kBack, [this] { Command1_Click(); });
     // Closing the help window leads back, so the solver window is never left hidden.
     OnClose([this] { Command1_Click(); });
 }

@@ -2,7 +2,6 @@
 
 #include "solver/helpwindow.h"
 #include "solver/solving.h"
-#include "solver/stepdisplay.h"
 
 #include "runtime/accessibility.h"
 #include "runtime/controls.h"
@@ -10,9 +9,11 @@
 #include "runtime/program.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace solver {
 
@@ -32,66 +33,93 @@ constexpr runtime::FontSpec kArial12b{"Arial", 12, true};
 constexpr runtime::FontSpec kArial14b{"Arial", 14.25, true};
 constexpr runtime::FontSpec kSans13b{"MS Sans Serif", 13.5, true};
 
+// The four numbers of a س + b = c س + d, the work boxes and the result.
+constexpr const char* kA = "Text1";
+constexpr const char* kB = "Text4";
+constexpr const char* kC = "Text5";
+constexpr const char* kD = "Text7";
+constexpr const char* kAMinusC = "Text3";
+constexpr const char* kDMinusB = "Text8";
+constexpr const char* kX = "Text9";
+constexpr const char* kSolve = "Command1";
+constexpr const char* kExit = "Command2";
+constexpr const char* kHelp = "Command3";
+constexpr const char* kReset = "Command4";
+
+// The step display: two rows, each in its reading order from the right, the first
+// "(a − c) س = d − b", the second "س = (d − b) / (a − c)" with the fraction's bar.
+constexpr const char* kCoefficient = "Label8";  // a − c
+constexpr const char* kFirstUnknown = "Label9";
+constexpr const char* kFirstEquals = "Label10";
+constexpr const char* kConstant = "Label11";  // d − b
+constexpr const char* kSecondUnknown = "Label12";
+constexpr const char* kSecondEquals = "Label13";
+constexpr const char* kNumerator = "Label14";  // d − b
+constexpr const char* kBar = "Line1";
+constexpr const char* kDenominator = "Label15";  // a − c
+constexpr const char* kFirstRow[] = {kCoefficient, kFirstUnknown, kFirstEquals, kConstant};
+constexpr const char* kSecondRow[] = {kSecondUnknown, kSecondEquals, kNumerator, kBar, kDenominator};
+
 constexpr auto RTL = Reading::RightToLeft;
 constexpr auto LTR = Reading::LeftToRight;
 
 // By rows from the top, each row from the right. Where boxes touch, the earlier lies on top.
 // clang-format off
 const Control kControls[] = {
-    {.name = "Command3", .kind = Kind::CommandButton, .box = {4920, 0, 1455, 375}, .caption = "طريقة الأستخدام",
+    {.name = kHelp, .kind = Kind::CommandButton, .box = {4920, 0, 1455, 375}, .caption = "طريقة الأستخدام",
      .reading = LTR, .tab = 16},
     {.name = "Label16", .kind = Kind::Label, .box = {120, 0, 4695, 735},
      .caption = "عند كتابة عدد سالب فإنا نقوم أولاً بكتابة الأشارة ثم العدد وعليه فقد تتحول الأشارة عن يسار العدد "
                 "أحياناً وهذا لا يؤثر على النتيجة فكل أشارة تظهر على يسار العدد تعني إن العدد سالب",
      .align = Align::Centre, .reading = RTL},
 
-    {.name = "Text1", .kind = Kind::TextBox, .box = {4800, 840, 735, 375}, .font = kArial11b, .align = Align::Centre, .reading = RTL,
+    {.name = kA, .kind = Kind::TextBox, .box = {4800, 840, 735, 375}, .font = kArial11b, .align = Align::Centre, .reading = RTL,
      .tab = 0, .back = kLightGreen, .accessibleName = "المربع الأول: معامل س قبل علامة المساواة"},
     {.name = "Label1", .kind = Kind::Label, .box = {4320, 840, 615, 375}, .caption = "س", .font = kArial14b,
      .align = Align::Centre, .reading = LTR},
     {.name = "Label4", .kind = Kind::Label, .box = {3960, 840, 495, 375}, .caption = "+", .font = kSans13b,
      .align = Align::Centre, .reading = LTR},
-    {.name = "Text4", .kind = Kind::TextBox, .box = {3120, 840, 735, 375}, .font = kArial11b, .align = Align::Centre, .reading = RTL,
+    {.name = kB, .kind = Kind::TextBox, .box = {3120, 840, 735, 375}, .font = kArial11b, .align = Align::Centre, .reading = RTL,
      .tab = 1, .back = kLightGreen, .accessibleName = "المربع الثاني: العدد الثابت قبل علامة المساواة"},
     {.name = "Label2", .kind = Kind::Label, .box = {2760, 840, 255, 255}, .caption = "=", .font = kArial14b,
      .align = Align::Right, .reading = LTR},
-    {.name = "Text5", .kind = Kind::TextBox, .box = {2040, 840, 735, 375}, .font = kArial11b, .align = Align::Centre, .reading = RTL,
+    {.name = kC, .kind = Kind::TextBox, .box = {2040, 840, 735, 375}, .font = kArial11b, .align = Align::Centre, .reading = RTL,
      .tab = 2, .back = kLightGreen, .accessibleName = "المربع الثالث: معامل س بعد علامة المساواة"},
     {.name = "Label3", .kind = Kind::Label, .box = {1560, 840, 495, 375}, .caption = "س", .font = kArial14b,
      .align = Align::Centre, .reading = LTR},
     {.name = "Label5", .kind = Kind::Label, .box = {1200, 840, 375, 375}, .caption = "+", .font = kSans13b,
      .align = Align::Centre, .reading = LTR},
-    {.name = "Text7", .kind = Kind::TextBox, .box = {480, 840, 735, 375}, .font = kArial11b, .align = Align::Centre, .reading = RTL,
+    {.name = kD, .kind = Kind::TextBox, .box = {480, 840, 735, 375}, .font = kArial11b, .align = Align::Centre, .reading = RTL,
      .tab = 3, .back = kLightGreen, .accessibleName = "المربع الرابع: العدد الثابت بعد علامة المساواة"},
 
-    {.name = "Label8", .kind = Kind::Label, .box = {4680, 1560, 735, 375}, .align = Align::Left, .reading = RTL, .visible = false},
-    {.name = "Label9", .kind = Kind::Label, .box = {4080, 1560, 375, 255}, .caption = "س", .font = kArial9b,
+    {.name = kCoefficient, .kind = Kind::Label, .box = {4680, 1560, 735, 375}, .align = Align::Left, .reading = RTL, .visible = false},
+    {.name = kFirstUnknown, .kind = Kind::Label, .box = {4080, 1560, 375, 255}, .caption = "س", .font = kArial9b,
      .align = Align::Right, .reading = RTL, .visible = false},
-    {.name = "Label10", .kind = Kind::Label, .box = {3720, 1560, 375, 375}, .caption = "=", .font = kArial12,
+    {.name = kFirstEquals, .kind = Kind::Label, .box = {3720, 1560, 375, 375}, .caption = "=", .font = kArial12,
      .align = Align::Centre, .reading = RTL, .visible = false},
-    {.name = "Label11", .kind = Kind::Label, .box = {2880, 1560, 615, 375}, .align = Align::Right, .reading = RTL, .visible = false},
+    {.name = kConstant, .kind = Kind::Label, .box = {2880, 1560, 615, 375}, .align = Align::Right, .reading = RTL, .visible = false},
     // The work boxes carry the differences between the steps of the result handler.
-    {.name = "Text8", .kind = Kind::TextBox, .box = {1320, 2040, 495, 615}, .align = Align::Left, .reading = LTR,
+    {.name = kDMinusB, .kind = Kind::TextBox, .box = {1320, 2040, 495, 615}, .align = Align::Left, .reading = LTR,
      .tab = 10, .visible = false},
-    {.name = "Text3", .kind = Kind::TextBox, .box = {0, 1920, 1095, 615}, .align = Align::Left, .reading = LTR,
+    {.name = kAMinusC, .kind = Kind::TextBox, .box = {0, 1920, 1095, 615}, .align = Align::Left, .reading = LTR,
      .tab = 7, .visible = false},
-    {.name = "Label12", .kind = Kind::Label, .box = {4200, 2280, 375, 255}, .caption = "س", .font = kArial9b,
+    {.name = kSecondUnknown, .kind = Kind::Label, .box = {4200, 2280, 375, 255}, .caption = "س", .font = kArial9b,
      .align = Align::Right, .reading = RTL, .visible = false},
-    {.name = "Label13", .kind = Kind::Label, .box = {3720, 2280, 375, 375}, .caption = "=", .font = kArial12,
+    {.name = kSecondEquals, .kind = Kind::Label, .box = {3720, 2280, 375, 375}, .caption = "=", .font = kArial12,
      .align = Align::Centre, .reading = RTL, .visible = false},
-    {.name = "Label14", .kind = Kind::Label, .box = {2760, 2160, 855, 375}, .align = Align::Centre, .reading = RTL, .visible = false},
-    {.name = "Line1", .kind = Kind::Line, .ends = {3600, 2400, 2880, 2400}, .visible = false},
-    {.name = "Label15", .kind = Kind::Label, .box = {2760, 2400, 855, 375}, .align = Align::Centre, .reading = RTL, .visible = false},
+    {.name = kNumerator, .kind = Kind::Label, .box = {2760, 2160, 855, 375}, .align = Align::Centre, .reading = RTL, .visible = false},
+    {.name = kBar, .kind = Kind::Line, .ends = {3600, 2400, 2880, 2400}, .visible = false},
+    {.name = kDenominator, .kind = Kind::Label, .box = {2760, 2400, 855, 375}, .align = Align::Centre, .reading = RTL, .visible = false},
 
-    {.name = "Command1", .kind = Kind::CommandButton, .box = {4680, 3360, 1215, 495}, .caption = "النتيجة",
+    {.name = kSolve, .kind = Kind::CommandButton, .box = {4680, 3360, 1215, 495}, .caption = "النتيجة",
      .font = kArial12b, .reading = LTR, .tab = 4},
     {.name = "Label6", .kind = Kind::Label, .box = {3840, 3360, 735, 495}, .caption = "= س", .font = kArial14b,
      .align = Align::Left, .reading = LTR},
-    {.name = "Text9", .kind = Kind::TextBox, .box = {2160, 3240, 1575, 495}, .font = kArial11b,
+    {.name = kX, .kind = Kind::TextBox, .box = {2160, 3240, 1575, 495}, .font = kArial11b,
      .align = Align::Centre, .reading = RTL, .tab = 11, .accessibleName = "الناتج: قيمة س"},
-    {.name = "Command2", .kind = Kind::CommandButton, .box = {360, 3360, 1215, 495}, .caption = "خروج",
+    {.name = kExit, .kind = Kind::CommandButton, .box = {360, 3360, 1215, 495}, .caption = "خروج",
      .reading = LTR, .tab = 6},
-    {.name = "Command4", .kind = Kind::CommandButton, .box = {2520, 3840, 975, 375}, .caption = "من جديد",
+    {.name = kReset, .kind = Kind::CommandButton, .box = {2520, 3840, 975, 375}, .caption = "من جديد",
      .reading = LTR, .tab = 5},
     {.name = "Label7", .kind = Kind::Label, .box = {360, 3960, 1215, 255}, .caption = "Orvenko",
      .align = Align::Centre, .reading = LTR, .back = runtime::kLightOrange},
@@ -120,54 +148,52 @@ QRect TableBox(const char* name) { return runtime::TwipsToPixels(TableEntry(name
 
 Form1::Form1() : Form(kWindow, kControls)
 {
-    OnClick("Command1", [this] { Command1_Click(); });
-    OnClick("Command2", [this] { Command2_Click(); });
-    OnClick("Command3", [this] { Command3_Click(); });
-    OnClick("Command4", [this] { Command4_Click(); });
+    OnClick(kSolve, [this] { Command1_Click(); });
+    OnClick(kExit, [this] { Command2_Click(); });
+    OnClick(kHelp, [this] { Command3_Click(); });
+    OnClick(kReset, [this] { Command4_Click(); });
     // Closing the solver window ends the program, even while the help window is loaded.
     OnClose([] { runtime::EndProgram(); });
 
-    // A voice reads each step as the line it shows, not as loose numbers and signs.
-    auto caption = [this](const char* name) { return Get<runtime::Label>(name).text(); };
-    runtime::ReadAsOneText(
-        this, QStringLiteral("الخطوة الأولى"), {&Get("Label8"), &Get("Label9"), &Get("Label10"), &Get("Label11")},
-        [caption] {
-            return QStringList{caption("Label8"), caption("Label9"), caption("Label10"), caption("Label11")}.join(
-                QLatin1Char(' '));
+    // A voice reads each step as the line it shows, not as loose numbers and signs, the bar as
+    // "on".
+    const auto readAsOne = [this](const QString& name, std::span<const char* const> row) {
+        std::vector<QWidget*> parts;
+        for (const char* control : row) parts.push_back(&Get(control));
+        runtime::ReadAsOneText(this, name, parts, [this, row] {
+            QStringList words;
+            for (const char* control : row)
+                words << (control == kBar ? QStringLiteral("على") : Get<runtime::Label>(control).text());
+            return words.join(QLatin1Char(' '));
         });
-    runtime::ReadAsOneText(this, QStringLiteral("الخطوة الثانية"),
-                           {&Get("Label12"), &Get("Label13"), &Get("Label14"), &Get("Line1"), &Get("Label15")},
-                           [caption] {
-                               return QStringList{caption("Label12"), caption("Label13"), caption("Label14"),
-                                                  QStringLiteral("على"), caption("Label15")}
-                                   .join(QLatin1Char(' '));
-                           });
+    };
+    readAsOne(QStringLiteral("الخطوة الأولى"), kFirstRow);
+    readAsOne(QStringLiteral("الخطوة الثانية"), kSecondRow);
 }
 
 Form1::~Form1() = default;
 
 void Form1::Command1_Click()
 {
-    const Solution solution = Solve(Get<runtime::TextBox>("Text1").text(), Get<runtime::TextBox>("Text4").text(),
-                                    Get<runtime::TextBox>("Text5").text(), Get<runtime::TextBox>("Text7").text());
+    const Solution solution = Solve(Get<runtime::TextBox>(kA).text(), Get<runtime::TextBox>(kB).text(),
+                                    Get<runtime::TextBox>(kC).text(), Get<runtime::TextBox>(kD).text());
 
     // A work box the press did not get to keeps what it held.
-    if (!solution.aMinusC.isEmpty()) Get<runtime::TextBox>("Text3").Write(solution.aMinusC);
-    if (!solution.dMinusB.isEmpty()) Get<runtime::TextBox>("Text8").Write(solution.dMinusB);
-    auto& result = Get<runtime::TextBox>("Text9");
+    if (!solution.aMinusC.isEmpty()) Get<runtime::TextBox>(kAMinusC).Write(solution.aMinusC);
+    if (!solution.dMinusB.isEmpty()) Get<runtime::TextBox>(kDMinusB).Write(solution.dMinusB);
+    auto& result = Get<runtime::TextBox>(kX);
     result.Write(solution.x);
     // Hidden steps show nothing of an earlier equation, nor of this one.
     const bool shown = solution.steps != Solution::Steps::Hidden;
     const QString aMinusC = shown ? solution.aMinusC : QString();
     const QString dMinusB = shown ? solution.dMinusB : QString();
-    Get<runtime::Label>("Label8").SetCaption(aMinusC);
-    Get<runtime::Label>("Label11").SetCaption(dMinusB);
-    Get<runtime::Label>("Label14").SetCaption(dMinusB);
-    Get<runtime::Label>("Label15").SetCaption(aMinusC);
+    Get<runtime::Label>(kCoefficient).SetCaption(aMinusC);
+    Get<runtime::Label>(kConstant).SetCaption(dMinusB);
+    Get<runtime::Label>(kNumerator).SetCaption(dMinusB);
+    Get<runtime::Label>(kDenominator).SetCaption(aMinusC);
 
-    for (const char* name : kStepDisplay) Get(name).setVisible(solution.steps != Solution::Steps::Hidden);
-    if (solution.steps == Solution::Steps::FirstRowOnly)
-        for (const char* name : kSecondRow) Get(name).setVisible(false);
+    for (const char* name : kFirstRow) Get(name).setVisible(shown);
+    for (const char* name : kSecondRow) Get(name).setVisible(solution.steps == Solution::Steps::BothRows);
     LayOutSteps();
 
     // What a screen reader says once the press is over: the steps shown, then x.
@@ -189,38 +215,38 @@ void Form1::LayOutSteps()
     // A glyph's ink may reach a pixel past its advance on either side.
     auto needed = [this](const char* name) { return Get<runtime::Label>(name).NaturalWidth() + 2; };
 
-    QRect coefficient = TableBox("Label8");
-    coefficient.setWidth(std::max(coefficient.width(), needed("Label8")));
-    QRect constant = TableBox("Label11");
-    constant.setLeft(std::min(constant.left(), constant.right() + 1 - needed("Label11")));
+    QRect coefficient = TableBox(kCoefficient);
+    coefficient.setWidth(std::max(coefficient.width(), needed(kCoefficient)));
+    QRect constant = TableBox(kConstant);
+    constant.setLeft(std::min(constant.left(), constant.right() + 1 - needed(kConstant)));
     int shift = 0;
     if (coefficient.right() > width() - 1 - kEdge) shift = width() - 1 - kEdge - coefficient.right();
     if (constant.left() + shift < kEdge) shift = kEdge - constant.left();
-    const std::pair<const char*, QRect> firstRow[] = {{"Label8", coefficient},
-                                                      {"Label9", TableBox("Label9")},
-                                                      {"Label10", TableBox("Label10")},
-                                                      {"Label11", constant}};
+    const std::pair<const char*, QRect> firstRow[] = {{kCoefficient, coefficient},
+                                                      {kFirstUnknown, TableBox(kFirstUnknown)},
+                                                      {kFirstEquals, TableBox(kFirstEquals)},
+                                                      {kConstant, constant}};
     for (const auto& [name, box] : firstRow) Get<runtime::Label>(name).SetBox(box.translated(shift, 0));
 
-    QRect numerator = TableBox("Label14");
-    QRect denominator = TableBox("Label15");
-    const int fraction = std::max(needed("Label14"), needed("Label15"));
+    QRect numerator = TableBox(kNumerator);
+    QRect denominator = TableBox(kDenominator);
+    const int fraction = std::max(needed(kNumerator), needed(kDenominator));
     numerator.setLeft(std::min(numerator.left(), numerator.right() + 1 - fraction));
     denominator.setLeft(std::min(denominator.left(), denominator.right() + 1 - fraction));
-    Get<runtime::Label>("Label14").SetBox(numerator);
-    Get<runtime::Label>("Label15").SetBox(denominator);
+    Get<runtime::Label>(kNumerator).SetBox(numerator);
+    Get<runtime::Label>(kDenominator).SetBox(denominator);
     // Each number is centred in its box.
-    const runtime::LineEnds ends = TableEntry("Line1").ends;
+    const runtime::LineEnds ends = TableEntry(kBar).ends;
     int left = runtime::TwipsToPixels(std::min(ends.x1, ends.x2));
     int right = runtime::TwipsToPixels(std::max(ends.x1, ends.x2));
-    for (const auto& [name, box] : {std::pair{"Label14", numerator}, std::pair{"Label15", denominator}}) {
+    for (const auto& [name, box] : {std::pair{kNumerator, numerator}, std::pair{kDenominator, denominator}}) {
         const int width = Get<runtime::Label>(name).NaturalWidth();
         const int start = box.left() + (box.width() - width) / 2;
         left = std::min(left, start - 1);
         right = std::max(right, start + width + 1);
     }
     const int y = runtime::TwipsToPixels(ends.y1);
-    Get<runtime::Line>("Line1").SetEnds(QPoint(right, y), QPoint(left, y));
+    Get<runtime::Line>(kBar).SetEnds(QPoint(right, y), QPoint(left, y));
 }
 
 void Form1::Command2_Click() { runtime::EndProgram(); }
@@ -234,8 +260,9 @@ void Form1::Command3_Click()
 
 void Form1::Command4_Click()
 {
-    for (const char* name : {"Text1", "Text4", "Text5", "Text7", "Text9"}) Get<runtime::TextBox>(name).clear();
-    for (const char* name : kStepDisplay) Get(name).setVisible(false);
+    for (const char* name : {kA, kB, kC, kD, kX}) Get<runtime::TextBox>(name).clear();
+    for (const auto& row : {std::span<const char* const>(kFirstRow), std::span<const char* const>(kSecondRow)})
+        for (const char* name : row) Get(name).setVisible(false);
 }
 
 std::vector<std::unique_ptr<runtime::Form>> Windows()
