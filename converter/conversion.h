@@ -18,8 +18,8 @@ struct Conversion {
     QString caption;  // written only when complete
 };
 
-// Every failure ends the procedure; none is reported. A unit name that matches no unit counts
-// as a factor of 0.
+// Every failure ends the procedure; none is reported. Never throws: the outcome says how far it
+// got. A unit name that matches no unit counts as a factor of 0.
 Conversion Convert(const QString& amount, const QString& divisor, const QString& sourceUnit, const QString& targetUnit);
 
 }  // namespace converter

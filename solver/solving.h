@@ -30,7 +30,8 @@ struct Solution {
 };
 
 // The coefficients are read as far as they are numbers: what follows a number is ignored, and a
-// text without one counts as 0.
+// text without one counts as 0. Never throws: a failing step is in the outcome, beside what was
+// computed before it, for the window to write and then to report.
 Solution Solve(const QString& a, const QString& b, const QString& c, const QString& d);
 
 }  // namespace solver

@@ -71,18 +71,22 @@ std::optional<Quantity> FirstTickedGiven(Quantity required, const PerQuantity<bo
     return std::nullopt;
 }
 
-std::optional<Answer> AnswerText(const PerQuantity<bool>& required, const PerQuantity<bool>& givens,
-                                 const PerQuantity<QString>& inputs)
+AnswerOutcome AnswerText(const PerQuantity<bool>& required, const PerQuantity<bool>& givens,
+                         const PerQuantity<QString>& inputs)
 {
     for (const Quantity quantity : kQuantities) {
         if (!Of(required, quantity)) continue;
         // Only the first ticked required quantity is answered, or none.
         const Relation* relation = FirstTicked(quantity, givens, Order::Answer);
-        if (!relation) return std::nullopt;
-        const double x = runtime::LeadingInput(Of(inputs, relation->given));
-        return Answer{quantity, relation->given, runtime::DoubleToText(relation->answer(x))};
+        if (!relation) return {};
+        try {
+            const double x = runtime::LeadingInput(Of(inputs, relation->given));
+            return {Answer{quantity, relation->given, runtime::DoubleToText(relation->answer(x))}, std::nullopt};
+        } catch (const runtime::Failure& failure) {
+            return {std::nullopt, failure.kind()};
+        }
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace square

@@ -4,6 +4,8 @@
 // relation, and in which order each required quantity falls back on its givens. No window is
 // involved; the window maps each quantity to its boxes and each pair to its formula caption.
 
+#include "runtime/failure.h"
+
 #include <QString>
 #include <array>
 #include <optional>
@@ -37,11 +39,16 @@ struct Answer {
     QString text;
 };
 
-// What the result button writes: the answer to the first ticked required quantity from the
-// first of its ticked usable givens, read from that given's input; none when there is no such
-// pair. A failing step (a given typed beyond a double, the root of a negative area, an answer
-// beyond a double) throws runtime::Failure.
-std::optional<Answer> AnswerText(const PerQuantity<bool>& required, const PerQuantity<bool>& givens,
-                                 const PerQuantity<QString>& inputs);
+// What the result button gets: the answer, if any, and what stopped it, if anything.
+struct AnswerOutcome {
+    std::optional<Answer> answer;                 // none: no pair to answer, or a failing step
+    std::optional<runtime::FailureKind> failure;  // a given typed beyond a double, the root of a
+                                                  // negative area, an answer beyond a double
+};
+
+// The answer to the first ticked required quantity from the first of its ticked usable givens,
+// read from that given's input; none when there is no such pair. Never throws.
+AnswerOutcome AnswerText(const PerQuantity<bool>& required, const PerQuantity<bool>& givens,
+                         const PerQuantity<QString>& inputs);
 
 }  // namespace square

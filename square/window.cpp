@@ -2,6 +2,7 @@
 
 #include "runtime/accessibility.h"
 #include "runtime/controls.h"
+#include "runtime/failure.h"
 #include "runtime/program.h"
 
 #include <QFontMetrics>
@@ -18,6 +19,29 @@ using runtime::Reading;
 
 const QColor kLightGreen(128, 255, 128);
 const QColor kPink(255, 192, 255);
+
+// The frame of the quantities, each quantity's given box with its input and its required box,
+// the answer, the formula captions (each a required quantity from a given one) and the note.
+constexpr const char* kFrame = "Frame1";
+constexpr const char* kSideGiven = "Check1";
+constexpr const char* kPerimeterGiven = "Check3";
+constexpr const char* kAreaGiven = "Check4";
+constexpr const char* kGivenSide = "Text1";
+constexpr const char* kGivenPerimeter = "Text3";
+constexpr const char* kGivenArea = "Text4";
+constexpr const char* kSideRequired = "Check5";
+constexpr const char* kPerimeterRequired = "Check6";
+constexpr const char* kAreaRequired = "Check7";
+constexpr const char* kAnswer = "Text5";
+constexpr const char* kAnswerButton = "Command1";
+constexpr const char* kExit = "Command2";
+constexpr const char* kSideFromArea = "Label3";
+constexpr const char* kSideFromPerimeter = "Label4";
+constexpr const char* kPerimeterFromSide = "Label5";
+constexpr const char* kPerimeterFromArea = "Label6";
+constexpr const char* kAreaFromSide = "Label7";
+constexpr const char* kAreaFromPerimeter = "Label8";
+constexpr const char* kNote = "Label9";
 
 // Only the window and the frame read right to left. The boxes hold numbers, which read left to
 // right ("-8" stays "-8"), and the check boxes keep their indicators on the left edges that
@@ -36,59 +60,59 @@ const runtime::Window kWindow = {
 // Topmost first.
 // clang-format off
 const runtime::Control kControls[] = {
-    {.name = "Command2", .kind = Kind::CommandButton, .box = {840, 3600, 975, 495}, .caption = "خروج",
+    {.name = kExit, .kind = Kind::CommandButton, .box = {840, 3600, 975, 495}, .caption = "خروج",
      .reading = kControlReading, .tab = 14},
-    {.name = "Frame1", .kind = Kind::Frame, .box = {2040, 600, 6375, 3855}, .caption = "عمليات على المربع",
+    {.name = kFrame, .kind = Kind::Frame, .box = {2040, 600, 6375, 3855}, .caption = "عمليات على المربع",
      .reading = Reading::RightToLeft, .tab = 0},
-    {.name = "Text5", .kind = Kind::TextBox, .in = "Frame1", .box = {960, 3240, 2055, 495}, .align = Align::Centre,
+    {.name = kAnswer, .kind = Kind::TextBox, .in = kFrame, .box = {960, 3240, 2055, 495}, .align = Align::Centre,
      .reading = kControlReading, .tab = 13, .accessibleName = "الناتج المطلوب"},
-    {.name = "Command1", .kind = Kind::CommandButton, .in = "Frame1", .box = {1320, 2760, 1575, 375},
+    {.name = kAnswerButton, .kind = Kind::CommandButton, .in = kFrame, .box = {1320, 2760, 1575, 375},
      .caption = "الناتج المطلوب هو", .reading = kControlReading, .tab = 12},
-    {.name = "Check1", .kind = Kind::CheckBox, .in = "Frame1", .box = {5160, 960, 855, 255}, .caption = "الطول",
+    {.name = kSideGiven, .kind = Kind::CheckBox, .in = kFrame, .box = {5160, 960, 855, 255}, .caption = "الطول",
      .reading = kControlReading, .tab = 9, .accessibleName = "الطول من المعطيات"},
-    {.name = "Check3", .kind = Kind::CheckBox, .in = "Frame1", .box = {5160, 1440, 855, 255}, .caption = "المحيط",
+    {.name = kPerimeterGiven, .kind = Kind::CheckBox, .in = kFrame, .box = {5160, 1440, 855, 255}, .caption = "المحيط",
      .reading = kControlReading, .tab = 8, .accessibleName = "المحيط من المعطيات"},
-    {.name = "Check4", .kind = Kind::CheckBox, .in = "Frame1", .box = {5160, 1920, 855, 255}, .caption = "المساحة",
+    {.name = kAreaGiven, .kind = Kind::CheckBox, .in = kFrame, .box = {5160, 1920, 855, 255}, .caption = "المساحة",
      .reading = kControlReading, .tab = 7, .accessibleName = "المساحة من المعطيات"},
-    {.name = "Check5", .kind = Kind::CheckBox, .in = "Frame1", .box = {2040, 960, 975, 375}, .caption = "الطول",
+    {.name = kSideRequired, .kind = Kind::CheckBox, .in = kFrame, .box = {2040, 960, 975, 375}, .caption = "الطول",
      .reading = kControlReading, .tab = 6, .accessibleName = "الطول هو المطلوب"},
-    {.name = "Check6", .kind = Kind::CheckBox, .in = "Frame1", .box = {2040, 1440, 855, 375}, .caption = "المحيط",
+    {.name = kPerimeterRequired, .kind = Kind::CheckBox, .in = kFrame, .box = {2040, 1440, 855, 375}, .caption = "المحيط",
      .reading = kControlReading, .tab = 5, .accessibleName = "المحيط هو المطلوب"},
-    {.name = "Check7", .kind = Kind::CheckBox, .in = "Frame1", .box = {2040, 1920, 975, 375}, .caption = "المساحة",
+    {.name = kAreaRequired, .kind = Kind::CheckBox, .in = kFrame, .box = {2040, 1920, 975, 375}, .caption = "المساحة",
      .reading = kControlReading, .tab = 4, .accessibleName = "المساحة هي المطلوبة"},
-    {.name = "Text1", .kind = Kind::TextBox, .in = "Frame1", .box = {3840, 960, 975, 375}, .reading = kControlReading,
+    {.name = kGivenSide, .kind = Kind::TextBox, .in = kFrame, .box = {3840, 960, 975, 375}, .reading = kControlReading,
      .tab = 3, .visible = false, .accessibleName = "طول الضلع المعطى"},
-    {.name = "Text3", .kind = Kind::TextBox, .in = "Frame1", .box = {3840, 1440, 975, 375}, .reading = kControlReading,
+    {.name = kGivenPerimeter, .kind = Kind::TextBox, .in = kFrame, .box = {3840, 1440, 975, 375}, .reading = kControlReading,
      .tab = 2, .visible = false, .accessibleName = "المحيط المعطى"},
-    {.name = "Text4", .kind = Kind::TextBox, .in = "Frame1", .box = {3840, 1920, 975, 375}, .reading = kControlReading,
+    {.name = kGivenArea, .kind = Kind::TextBox, .in = kFrame, .box = {3840, 1920, 975, 375}, .reading = kControlReading,
      .tab = 1, .visible = false, .accessibleName = "المساحة المعطاة"},
-    {.name = "Label8", .kind = Kind::Label, .in = "Frame1", .box = {3240, 3240, 2895, 375},
+    {.name = kAreaFromPerimeter, .kind = Kind::Label, .in = kFrame, .box = {3240, 3240, 2895, 375},
      .caption = "مساحة المربع = (محيط المربع÷4)في نفسه", .align = Align::Centre, .reading = kControlReading,
      .tab = 20, .back = runtime::kLightOrange, .visible = false},
-    {.name = "Label7", .kind = Kind::Label, .in = "Frame1", .box = {3240, 3240, 2655, 375},
+    {.name = kAreaFromSide, .kind = Kind::Label, .in = kFrame, .box = {3240, 3240, 2655, 375},
      .caption = "مساحة المربع = الضلع في نفسه", .align = Align::Centre, .reading = kControlReading, .tab = 19,
      .back = runtime::kLightOrange, .visible = false},
-    {.name = "Label6", .kind = Kind::Label, .in = "Frame1", .box = {3240, 3240, 2655, 375},
+    {.name = kPerimeterFromArea, .kind = Kind::Label, .in = kFrame, .box = {3240, 3240, 2655, 375},
      .caption = "محيط المربع = جذر المساحة × 4", .align = Align::Centre, .reading = kControlReading, .tab = 18,
      .back = runtime::kLightOrange, .visible = false},
-    {.name = "Label5", .kind = Kind::Label, .in = "Frame1", .box = {3240, 3240, 2655, 375},
+    {.name = kPerimeterFromSide, .kind = Kind::Label, .in = kFrame, .box = {3240, 3240, 2655, 375},
      .caption = "محيط المربع = 4×طول الضلع", .align = Align::Centre, .reading = kControlReading, .tab = 17,
      .back = runtime::kLightOrange, .visible = false},
-    {.name = "Label4", .kind = Kind::Label, .in = "Frame1", .box = {3240, 3240, 2655, 375},
+    {.name = kSideFromPerimeter, .kind = Kind::Label, .in = kFrame, .box = {3240, 3240, 2655, 375},
      .caption = "طول ضلع المربع =محيط المربع÷4", .align = Align::Centre, .reading = kControlReading, .tab = 16,
      .back = runtime::kLightOrange, .visible = false},
-    {.name = "Label3", .kind = Kind::Label, .in = "Frame1", .box = {3360, 3240, 2655, 375},
+    {.name = kSideFromArea, .kind = Kind::Label, .in = kFrame, .box = {3360, 3240, 2655, 375},
      .caption = "طول المربع=جذر المساحة", .align = Align::Centre, .reading = kControlReading, .tab = 15,
      .back = runtime::kLightOrange, .visible = false},
-    {.name = "Shape1", .kind = Kind::Shape, .in = "Frame1", .box = {3600, 720, 2655, 1815}},
-    {.name = "Label1", .kind = Kind::Label, .in = "Frame1", .box = {4200, 360, 1335, 375}, .caption = "المعطيات",
+    {.name = "Shape1", .kind = Kind::Shape, .in = kFrame, .box = {3600, 720, 2655, 1815}},
+    {.name = "Label1", .kind = Kind::Label, .in = kFrame, .box = {4200, 360, 1335, 375}, .caption = "المعطيات",
      .align = Align::Centre, .reading = kControlReading, .tab = 11},
-    {.name = "Shape2", .kind = Kind::Shape, .in = "Frame1", .box = {1560, 720, 1695, 1815}},
-    {.name = "Label2", .kind = Kind::Label, .in = "Frame1", .box = {1680, 360, 1695, 255}, .caption = "المطلوب",
+    {.name = "Shape2", .kind = Kind::Shape, .in = kFrame, .box = {1560, 720, 1695, 1815}},
+    {.name = "Label2", .kind = Kind::Label, .in = kFrame, .box = {1680, 360, 1695, 255}, .caption = "المطلوب",
      .align = Align::Centre, .reading = kControlReading, .tab = 10},
     {.name = "Label10", .kind = Kind::Label, .box = {840, 4200, 975, 255}, .caption = "Orvenko",
      .align = Align::Centre, .reading = kControlReading, .tab = 22, .back = kLightGreen},
-    {.name = "Label9", .kind = Kind::Label, .box = {2280, 120, 4455, 375},
+    {.name = kNote, .kind = Kind::Label, .box = {2280, 120, 4455, 375},
      .caption = "ملاحظة : يجب أن تكون وحدات القياس المستخدمة موحدة", .font = {"Arial", 12, true},
      .align = Align::Centre, .reading = kControlReading, .tab = 21, .back = kPink},
 };
@@ -122,9 +146,21 @@ struct QuantityBoxes {
 };
 
 const QuantityBoxes kQuantityBoxes[] = {
-    {Quantity::Side, "Check1", "Text1", "Check5", {"Label3", "Label4", "Label5", "Label6"}},
-    {Quantity::Perimeter, "Check3", "Text3", "Check6", {"Label3", "Label4", "Label5", "Label6"}},
-    {Quantity::Area, "Check4", "Text4", "Check7", {"Label3", "Label4", "Label5", "Label6", "Label7", "Label8"}},
+    {Quantity::Side,
+     kSideGiven,
+     kGivenSide,
+     kSideRequired,
+     {kSideFromArea, kSideFromPerimeter, kPerimeterFromSide, kPerimeterFromArea}},
+    {Quantity::Perimeter,
+     kPerimeterGiven,
+     kGivenPerimeter,
+     kPerimeterRequired,
+     {kSideFromArea, kSideFromPerimeter, kPerimeterFromSide, kPerimeterFromArea}},
+    {Quantity::Area,
+     kAreaGiven,
+     kGivenArea,
+     kAreaRequired,
+     {kSideFromArea, kSideFromPerimeter, kPerimeterFromSide, kPerimeterFromArea, kAreaFromSide, kAreaFromPerimeter}},
 };
 
 const QuantityBoxes& BoxesOf(Quantity quantity)
@@ -142,9 +178,12 @@ struct Formula {
 };
 
 const Formula kFormulas[] = {
-    {Quantity::Side, Quantity::Area, "Label3"},      {Quantity::Side, Quantity::Perimeter, "Label4"},
-    {Quantity::Perimeter, Quantity::Side, "Label5"}, {Quantity::Perimeter, Quantity::Area, "Label6"},
-    {Quantity::Area, Quantity::Side, "Label7"},      {Quantity::Area, Quantity::Perimeter, "Label8"},
+    {Quantity::Side, Quantity::Area, kSideFromArea},
+    {Quantity::Side, Quantity::Perimeter, kSideFromPerimeter},
+    {Quantity::Perimeter, Quantity::Side, kPerimeterFromSide},
+    {Quantity::Perimeter, Quantity::Area, kPerimeterFromArea},
+    {Quantity::Area, Quantity::Side, kAreaFromSide},
+    {Quantity::Area, Quantity::Perimeter, kAreaFromPerimeter},
 };
 
 const char* FormulaCaption(Quantity required, Quantity given)
@@ -166,7 +205,7 @@ QString ShownFormula(const runtime::Form& window)
 {
     const runtime::Label* top = nullptr;
     // A frame's children are listed from the bottom of its stack up.
-    for (const QObject* child : window.Get("Frame1").children())
+    for (const QObject* child : window.Get(kFrame).children())
         if (const auto* caption = qobject_cast<const runtime::Label*>(child);
             caption && !caption->isHidden() && IsFormulaCaption(qPrintable(caption->objectName())))
             top = caption;
@@ -179,15 +218,15 @@ QString Form1::MissingGivensMessage() { return QStringLiteral("أدخل قيم �
 
 Form1::Form1(QWidget* parent) : runtime::Form(kWindow, kControls, parent)
 {
-    FitOnOneLine(Get<QLabel>("Label9"));
-    runtime::Describe(&Get("Text5"), [this] { return ShownFormula(*this); });
+    FitOnOneLine(Get<QLabel>(kNote));
+    runtime::Describe(&Get(kAnswer), [this] { return ShownFormula(*this); });
 
     for (const QuantityBoxes& boxes : kQuantityBoxes) {
         OnClick(boxes.given, [this, &boxes] { Given_Click(boxes.quantity); });
         OnClick(boxes.required, [this, &boxes] { Required_Click(boxes.quantity); });
     }
-    OnClick("Command1", [this] { Command1_Click(); });
-    OnClick("Command2", [] { runtime::EndProgram(); });
+    OnClick(kAnswerButton, [this] { Command1_Click(); });
+    OnClick(kExit, [] { runtime::EndProgram(); });
 }
 
 PerQuantity<bool> Form1::TickedGivens() const
@@ -259,8 +298,9 @@ void Form1::Command1_Click()
     PerQuantity<QString> inputs;
     for (const QuantityBoxes& boxes : kQuantityBoxes)
         inputs[size_t(boxes.quantity)] = Get<runtime::TextBox>(boxes.input).text();
-    if (const auto answer = AnswerText(TickedRequired(), TickedGivens(), inputs)) {
-        Get<runtime::TextBox>("Text5").Write(answer->text);
+    const AnswerOutcome outcome = AnswerText(TickedRequired(), TickedGivens(), inputs);
+    if (const auto& answer = outcome.answer) {
+        Get<runtime::TextBox>(kAnswer).Write(answer->text);
         // The formula on top is the one of the answer, which may be another than a click showed.
         const char* formula = FormulaCaption(answer->required, answer->given);
         Get(formula).setVisible(true);
@@ -268,6 +308,8 @@ void Form1::Command1_Click()
         runtime::Announce(
             this, ShownFormula(*this) + QStringLiteral("، ") + QStringLiteral("الناتج المطلوب ") + answer->text);
     }
+    // The runtime reports it, as it reports any failure that reaches a handler's edge.
+    if (outcome.failure) throw runtime::Failure(*outcome.failure);
 }
 
 std::vector<std::unique_ptr<runtime::Form>> Windows()

@@ -128,16 +128,9 @@ void TestAnswers::answer()
     QFETCH(QString, answer);
     QFETCH(std::optional<FailureKind>, failure);
 
-    std::optional<QString> written;
-    std::optional<FailureKind> failed;
-    try {
-        if (const auto answered = square::AnswerText(Ticks(required), Ticks(givens), {inputs[0], inputs[1], inputs[2]}))
-            written = answered->text;
-    } catch (const runtime::Failure& caught) {
-        failed = caught.kind();
-    }
-    QCOMPARE(failed, failure);
-    QCOMPARE(written.value_or(kNothing), answer);
+    const auto outcome = square::AnswerText(Ticks(required), Ticks(givens), {inputs[0], inputs[1], inputs[2]});
+    QCOMPARE(outcome.failure, failure);
+    QCOMPARE(outcome.answer ? outcome.answer->text : kNothing, answer);
 }
 
 // Which given's formula a ticked required box shows: the side prefers the area's, though its
@@ -203,7 +196,7 @@ void TestAnswers::answerNamesItsFormula()
     QFETCH(QString, givens);
     QFETCH(Quantity, answered);
     QFETCH(Quantity, from);
-    const auto answer = square::AnswerText(Ticks(required), Ticks(givens), {"4", "16", "16"});
+    const auto answer = square::AnswerText(Ticks(required), Ticks(givens), {"4", "16", "16"}).answer;
     QVERIFY(answer);
     QCOMPARE(answer->required, answered);
     QCOMPARE(answer->given, from);
