@@ -261,12 +261,9 @@ void CheckSquare(Reader& in)
         break;
     }
 
-    Result<std::optional<QString>> got = std::optional<QString>();
-    try {
-        got = square::AnswerText(required, givens, inputs);
-    } catch (const runtime::Failure& failure) {
-        got = failure.kind();
-    }
+    const square::Answer answer = square::AnswerText(required, givens, inputs);
+    Result<std::optional<QString>> got = answer.text;
+    if (answer.failure) got = *answer.failure;
     const auto describe = [](const Result<std::optional<QString>>& r) {
         if (Failed(r)) return QStringLiteral("failure %1").arg(int(std::get<FailureKind>(r)));
         return std::get<std::optional<QString>>(r).value_or(QStringLiteral("nothing"));
