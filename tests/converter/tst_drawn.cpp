@@ -38,12 +38,7 @@ void TestDrawn::init()
 
 void TestDrawn::cleanup() { window.reset(); }
 
-void TestDrawn::captionsDrawn()
-{
-    const QImage drawn = uitest::Drawn(window->Form());
-    QVERIFY2(look::At(drawn, drawn.rect()).colours >= 8, "the window is blank");
-    for (const char* name : {"Label2", "Label3", "Command1"}) QVERIFY2(look::At(drawn, Box(name)).ink >= 25, name);
-}
+void TestDrawn::captionsDrawn() { uitest::CompareCaptionsDrawn(window->Form(), {"Label2", "Label3", "Command1"}); }
 
 // The focused source list and the target list show the same entries, none chosen: inside their
 // frames they look alike, pixel for pixel.

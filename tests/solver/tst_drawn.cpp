@@ -17,9 +17,6 @@ using look::Merged;
 
 namespace {
 
-// WCAG's least contrast for text.
-constexpr double kLeastContrast = 4.5;
-
 const char* const kCoefficientBoxes[] = {"Text1", "Text4", "Text5", "Text7"};
 const char* const kStepCaptions[] = {"Label8", "Label11", "Label14", "Label15"};
 const char* const kStepDisplay[] = {"Label8",  "Label11", "Label14", "Label15", "Label9",
@@ -88,12 +85,7 @@ void TestDrawn::Press(const QStringList& four)
     uitest::Click(&window->Button("Command1"));
 }
 
-void TestDrawn::captionsDrawn()
-{
-    const QImage drawn = uitest::Drawn(*form);
-    QVERIFY2(look::At(drawn, drawn.rect()).colours >= 8, "the window is blank");
-    for (const char* name : {"Label16", "Label1", "Command1"}) QVERIFY2(look::At(drawn, Box(name)).ink >= 25, name);
-}
+void TestDrawn::captionsDrawn() { uitest::CompareCaptionsDrawn(*form, {"Label16", "Label1", "Command1"}); }
 
 void TestDrawn::eachSeenClearOfTheBoxBesideIt_data()
 {
@@ -277,10 +269,7 @@ void TestDrawn::textOnFixedBackgroundsReadable()
     }
     QRect box = uitest::BoxOf(*drawnWindow, qPrintable(control));
     if (control.startsWith(QLatin1String("Text"))) box = uitest::Inner(box);
-    const look::Look seen = look::At(uitest::Drawn(*drawnWindow), box);
-    QVERIFY2(
-        seen.contrast >= kLeastContrast,
-        qPrintable(QStringLiteral("a contrast of %1:1 on %2").arg(seen.contrast).arg(QColor(seen.background).name())));
+    uitest::CompareReadable(*drawnWindow, box);
 }
 
 QTEST_MAIN(TestDrawn)

@@ -12,12 +12,7 @@
 
 using look::Band;
 
-namespace {
-
-// WCAG's least contrast for text.
-constexpr double kLeastContrast = 4.5;
-
-}  // namespace
+namespace {}  // namespace
 
 class TestDrawn : public QObject {
     Q_OBJECT
@@ -48,12 +43,7 @@ void TestDrawn::init()
 
 void TestDrawn::cleanup() { window.reset(); }
 
-void TestDrawn::captionsDrawn()
-{
-    const QImage drawn = uitest::Drawn(window->Form());
-    QVERIFY2(look::At(drawn, drawn.rect()).colours >= 8, "the window is blank");
-    for (const char* name : {"Label9", "Label1", "Label2"}) QVERIFY2(look::At(drawn, Box(name)).ink >= 25, name);
-}
+void TestDrawn::captionsDrawn() { uitest::CompareCaptionsDrawn(window->Form(), {"Label9", "Label1", "Label2"}); }
 
 // The frame's line, on its left, runs through the middle of its caption, on its right.
 void TestDrawn::frameLineRunsThroughItsCaption()
@@ -98,10 +88,7 @@ void TestDrawn::textOnFixedBackgroundsReadable()
     uitest::MessageRecorder messages;
     for (const QString& name : clicks) uitest::Click(&window->Check(qPrintable(name)));
     QVERIFY(window->Get(qPrintable(control)).isVisible());
-    const look::Look seen = look::At(uitest::Drawn(window->Form()), Box(qPrintable(control)));
-    QVERIFY2(
-        seen.contrast >= kLeastContrast,
-        qPrintable(QStringLiteral("a contrast of %1:1 on %2").arg(seen.contrast).arg(QColor(seen.background).name())));
+    uitest::CompareReadable(window->Form(), Box(qPrintable(control)));
 }
 
 QTEST_MAIN(TestDrawn)
