@@ -261,9 +261,10 @@ void CheckSquare(Reader& in)
         break;
     }
 
-    const square::Answer answer = square::AnswerText(required, givens, inputs);
-    Result<std::optional<QString>> got = answer.text;
-    if (answer.failure) got = *answer.failure;
+    const square::AnswerOutcome outcome = square::AnswerText(required, givens, inputs);
+    Result<std::optional<QString>> got =
+        outcome.answer ? std::optional<QString>(outcome.answer->text) : std::optional<QString>();
+    if (outcome.failure) got = *outcome.failure;
     const auto describe = [](const Result<std::optional<QString>>& r) {
         if (Failed(r)) return QStringLiteral("failure %1").arg(int(std::get<FailureKind>(r)));
         return std::get<std::optional<QString>>(r).value_or(QStringLiteral("nothing"));
