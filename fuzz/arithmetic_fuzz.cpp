@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -231,12 +232,14 @@ void CheckSquare(Reader& in)
     // The answer: x / 4, x^0.5, x × 4, x^0.5 × 4, x^2, (x / 4)^2, as Power and the checked
     // arithmetic take them.
     Result<std::optional<QString>> expected = std::optional<QString>();
+    std::optional<std::pair<Quantity, Quantity>> pair;  // the answer's required and given quantity
     for (const Quantity q : {S, P, A}) {
         if (!required[size_t(q)]) continue;
         std::optional<Quantity> given;
         for (const Quantity g : answerOrder[size_t(q)])
             if (!given && givens[size_t(g)]) given = g;
         if (!given) break;
+        pair = {q, *given};
         const auto x = reference::LeadingInput(inputs[size_t(*given)]);
         if (Failed(x)) {
             expected = std::get<FailureKind>(x);
@@ -265,6 +268,12 @@ void CheckSquare(Reader& in)
     Result<std::optional<QString>> got =
         outcome.answer ? std::optional<QString>(outcome.answer->text) : std::optional<QString>();
     if (outcome.failure) got = *outcome.failure;
+    if (const auto& answer = outcome.answer;
+        answer && (!pair || answer->required != pair->first || answer->given != pair->second))
+        Differs(
+            "AnswerText's pair", {QString::number(ticks), inputs[0], inputs[1], inputs[2]},
+            QStringLiteral("%1 from %2").arg(int(answer->required)).arg(int(answer->given)),
+            pair ? QStringLiteral("%1 from %2").arg(int(pair->first)).arg(int(pair->second)) : QStringLiteral("none"));
     const auto describe = [](const Result<std::optional<QString>>& r) {
         if (Failed(r)) return QStringLiteral("failure %1").arg(int(std::get<FailureKind>(r)));
         return std::get<std::optional<QString>>(r).value_or(QStringLiteral("nothing"));
