@@ -8,6 +8,8 @@
 // counts any pixel plainly off the background, for the grey title of an inactive window.
 //   xshot --advance <family> <pixels> <text>   width of the bold text on this display
 
+#include "support/look.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -25,102 +27,23 @@
 
 namespace {
 
-double Luminance(QRgb p)
+QJsonArray Json(const QList<look::Band>& bands)
 {
-    const auto channel = [](int c) {
-        const double v = c / 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(qRed(p)) + 0.7152 * channel(qGreen(p)) + 0.0722 * channel(qBlue(p));
+    QJsonArray out;
+    for (const look::Band& b : bands) out.append(QJsonArray{b.first, b.last, b.least, b.most});
+    return out;
 }
 
-double Contrast(QRgb a, QRgb b)
+QJsonObject Json(const look::Look& look)
 {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
-}
-
-// Set for the box being looked at: light text on a background with no one colour of its own.
-bool lightInk = false;
-// Set for the box being looked at: text only a little darker than its background.
-bool faintInk = false;
-
-bool IsInk(QRgb p, QRgb background)
-{
-    if (lightInk) return qMin(qRed(p), qMin(qGreen(p), qBlue(p))) >= 230;
-    const int d =
-        qAbs(qRed(p) - qRed(background)) + qAbs(qGreen(p) - qGreen(background)) + qAbs(qBlue(p) - qBlue(background));
-    return d > (faintInk ? 60 : 150);
-}
-
-// Bands of consecutive rows (or columns) that carry ink: [first, last, least, most] with the
-// extent of the ink across the band.
-QJsonArray Bands(const QImage& image, const QRect& inside, QRgb background, bool rows)
-{
-    QJsonArray bands;
-    const int from = rows ? inside.top() : inside.left();
-    const int to = rows ? inside.bottom() : inside.right();
-    int start = -1, least = 0, most = 0;
-    for (int i = from; i <= to + 1; ++i) {
-        int lo = -1, hi = -1;
-        if (i <= to) {
-            const int a = rows ? inside.left() : inside.top();
-            const int b = rows ? inside.right() : inside.bottom();
-            for (int j = a; j <= b; ++j) {
-                const QRgb p = rows ? image.pixel(j, i) : image.pixel(i, j);
-                if (!IsInk(p, background)) continue;
-                if (lo < 0) lo = j;
-                hi = j;
-            }
-        }
-        if (lo >= 0) {
-            if (start < 0) {
-                start = i;
-                least = lo;
-                most = hi;
-            }
-            least = qMin(least, lo);
-            most = qMax(most, hi);
-        } else if (start >= 0) {
-            bands.append(QJsonArray{start, i - 1, least, most});
-            start = -1;
-        }
-    }
-    return bands;
-}
-
-QJsonObject Look(const QImage& image, const QRect& box)
-{
-    QHash<QRgb, int> counts;
-    const QRect inside = box.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) ++counts[image.pixel(x, y) & 0xFFFFFF];
-    QRgb background = 0;
-    int most = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            background = it.key();
-        }
-    int ink = 0;
-    double contrast = 1.0;
-    quint64 hash = 1469598103934665603ULL;
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb p = image.pixel(x, y);
-            if (IsInk(p, background)) ++ink;
-            contrast = qMax(contrast, Contrast(p, background));
-            hash = (hash ^ (p & 0xFFFFFF)) * 1099511628211ULL;
-        }
     return {
-        {QStringLiteral("ink"), ink},
-        {QStringLiteral("colours"), int(counts.size())},
-        {QStringLiteral("background"), QColor(background).name()},
-        {QStringLiteral("contrast"), std::round(contrast * 100) / 100},
-        {QStringLiteral("rows"), Bands(image, inside, background, true)},
-        {QStringLiteral("columns"), Bands(image, inside, background, false)},
-        {QStringLiteral("hash"), QString::number(hash, 16)},
+        {QStringLiteral("ink"), look.ink},
+        {QStringLiteral("colours"), look.colours},
+        {QStringLiteral("background"), QColor(look.background).name()},
+        {QStringLiteral("contrast"), std::round(look.contrast * 100) / 100},
+        {QStringLiteral("rows"), Json(look.rows)},
+        {QStringLiteral("columns"), Json(look.columns)},
+        {QStringLiteral("hash"), QString::number(look.hash, 16)},
     };
 }
 
@@ -140,8 +63,9 @@ int main(int argc, char* argv[])
         return 0;
     }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: xshot <window id> <out.png> [x,y,w,h ...]\n"
-                             "       xshot --image <in.png> [x,y,w,h ...]\n");
+        std::fprintf(stderr,
+                     "usage: xshot <window id> <out.png> [x,y,w,h ...]\n"
+                     "       xshot --image <in.png> [x,y,w,h ...]\n");
         return 2;
     }
     QImage image;
@@ -173,9 +97,11 @@ int main(int argc, char* argv[])
         const QStringList p = QString::fromLatin1(argv[i]).split(u',');
         if (p.size() != 4 && !(p.size() == 5 && (p[4] == QLatin1String("light") || p[4] == QLatin1String("faint"))))
             return 2;
-        lightInk = p.size() == 5 && p[4] == QLatin1String("light");
-        faintInk = p.size() == 5 && p[4] == QLatin1String("faint");
-        const QJsonObject look = Look(image, QRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt()));
+        const look::Ink ink = p.size() < 5                     ? look::Ink::Dark
+                              : p[4] == QLatin1String("light") ? look::Ink::Light
+                                                               : look::Ink::Faint;
+        const QJsonObject look =
+            Json(look::At(image, QRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt()), ink));
         inks.append(look[QStringLiteral("ink")]);
         boxes.append(look);
     }
