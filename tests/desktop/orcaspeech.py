@@ -457,6 +457,9 @@ def main():
             for item in sys.argv[1:]:
                 name, path = item.split("=", 1)
                 print(name + ":")
+                if name not in SCENARIOS:
+                    print("  no Orca scenario written for it yet")
+                    continue
                 session = program = None
                 failed = False
                 try:
