@@ -300,6 +300,23 @@ int DirectionOf(const QWidget& widget)
 
 bool Digit(QChar c) { return c.isDigit(); }
 
+// The width of a text on one line in a face, as QFontMetrics measures it, with what the face
+// lacks in the face Qt falls back on.
+int Advance(const QFont& face, const QString& text)
+{
+    const QList<QTextLayout::FormatRange> ranges = FallbackRanges(face, text);
+    if (ranges.isEmpty()) return QFontMetrics(face).horizontalAdvance(text);
+    QTextLayout layout(text, face);
+    layout.setFormats(ranges);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return qRound(line.horizontalAdvance());
+}
+
 // A number among right-to-left letters reads as a number, its sign on its left and its digits
 // and exponent left to right, when it stands apart as a left-to-right isolate: the isolate keeps
 // its place in the row. In a left-to-right line, a right-to-left mark on either side keeps the
@@ -373,7 +390,6 @@ QStringList Label::Lines(int width) const
     // Every measure shapes the text again; a caption drawn again keeps its lines.
     if (broken_.width == width && broken_.text == text() && broken_.font == font()) return broken_.lines;
     const QFont face = Face();
-    const QFontMetrics metrics(face);
     QStringList lines;
     for (const QString& paragraph : text().split(u'\n')) {
         const QStringList words = paragraph.split(u' ');
@@ -381,6 +397,7 @@ QStringList Label::Lines(int width) const
         // so that only the line and the one a word longer are shaped to settle it. Shaping
         // the line again for every word it takes costs the square of its length.
         QTextLayout layout(paragraph, face);
+        layout.setFormats(FallbackRanges(face, paragraph));
         QTextOption option;
         option.setTextDirection(layoutDirection());
         option.setWrapMode(QTextOption::NoWrap);
@@ -403,7 +420,7 @@ QStringList Label::Lines(int width) const
             const int from = first == 0 ? 0 : ends[first - 1] + 1;
             return paragraph.mid(from, ends[last] - from);
         };
-        auto fits = [&](size_t first, size_t last) { return metrics.horizontalAdvance(joined(first, last)) <= width; };
+        auto fits = [&](size_t first, size_t last) { return Advance(face, joined(first, last)) <= width; };
         const size_t count = ends.size();
         for (size_t first = 0; first < count;) {
             // A line takes its first word whatever its width, then every word that still fits.
@@ -422,7 +439,7 @@ QStringList Label::Lines(int width) const
 int Label::NaturalWidth() const
 {
     if (natural_.text != text() || natural_.font != font())
-        natural_ = {text(), font(), QFontMetrics(Face()).horizontalAdvance(text())};
+        natural_ = {text(), font(), Advance(Face(), text())};
     return natural_.width;
 }
 
@@ -532,6 +549,7 @@ void Label::paintEvent(QPaintEvent*)
     for (const QString& line : lines) {
         auto layout = std::make_unique<QTextLayout>(NumbersReadLeftToRight(line, layoutDirection()), painter.font(),
                                                     painter.device());
+        layout->setFormats(FallbackRanges(painter.font(), layout->text()));
         QTextOption option;
         option.setTextDirection(layoutDirection());
         layout->setTextOption(option);

@@ -59,12 +59,15 @@ QString InstalledFamily(const QString& requested)
 }
 
 // Noto's Arabic UI face is drawn to Noto Sans's line metrics, so a caption in either face
-// stands on the same baseline.
+// stands on the same baseline. What the Arabic face lacks in an Arabic text Qt looks for among
+// fontconfig's fallbacks for Arabic, of which the first is DejaVu Sans: the sans face preferred,
+// and one that draws Arabic.
 struct Companion {
     const char* face;
     const char* latin;
+    const char* arabic;
 };
-constexpr Companion kCompanions[] = {{"Noto Sans Arabic UI", "Noto Sans"}};
+constexpr Companion kCompanions[] = {{"Noto Sans Arabic UI", "Noto Sans", "DejaVu Sans"}};
 
 // The characters every style of an installed family draws (every = false: that any style draws),
 // from fontconfig's cache: asking Qt would load the face, the cost this is to spare.
@@ -149,6 +152,46 @@ QFont FaceFor(const QFont& font, const QString& text)
         return companion;
     }
     return font;
+}
+
+QList<QTextLayout::FormatRange> FallbackRanges(const QFont& face, const QString& text)
+{
+    QList<QTextLayout::FormatRange> ranges;
+    const QString family = face.family();
+    for (const Companion& c : kCompanions) {
+        if (family != QLatin1String(c.face) || face.families().size() > 1) continue;
+        // Qt shapes an Arabic text with nothing but signs besides as Arabic whole, and looks
+        // for what the face lacks among the fallbacks for Arabic.
+        bool arabic = false;
+        for (const QChar ch : text) {
+            if (ch.isSurrogate()) return {};
+            if (ch.script() == QChar::Script_Arabic)
+                arabic = true;
+            else if (ch.script() > QChar::Script_Common)
+                return {};
+        }
+        if (!arabic) return {};
+        const FcCharSet* some = Coverage(family, false);
+        const FcCharSet* every = Coverage(family, true);
+        const FcCharSet* fallback = Coverage(QString::fromLatin1(c.arabic), true);
+        if (!some || !every || !fallback) return {};
+        QTextCharFormat format;
+        QFont drawn = face;
+        drawn.setFamily(QString::fromLatin1(c.arabic));
+        drawn.setStyleStrategy(QFont::StyleStrategy(face.styleStrategy() | QFont::NoFontMerging));
+        format.setFont(drawn);
+        for (int i = 0; i < text.size(); ++i) {
+            const char32_t ch = text[i].unicode();
+            if (FcCharSetHasChar(every, ch)) continue;
+            // Drawn by some styles of the face and not others: which face draws it is not sure.
+            if (FcCharSetHasChar(some, ch) || !FcCharSetHasChar(fallback, ch)) return {};
+            if (!ranges.isEmpty() && ranges.last().start + ranges.last().length == i)
+                ++ranges.last().length;
+            else
+                ranges.append({i, 1, format});
+        }
+    }
+    return ranges;
 }
 
 }  // namespace runtime

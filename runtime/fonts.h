@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
+#include <QTextLayout>
 #include <QStringList>
 
 namespace runtime {
@@ -21,5 +23,11 @@ QFont LayoutFont(const char* family, double points, bool bold);
 // line metrics and draws those letters as the fallback would. Loading the Arabic face only to
 // find it draws none of the text costs start-up a font search.
 QFont FaceFor(const QFont& font, const QString& text);
+
+// The parts of a text, drawn in a face, that Qt would draw in another face as the face lacks
+// them ("=" of "= س"), with that face, named: laid out with these formats, the text is drawn as
+// Qt's fallback draws it, without Qt asking fontconfig for the whole list of fallbacks. Empty
+// where nothing is lacking or the face Qt would choose is not known for sure.
+QList<QTextLayout::FormatRange> FallbackRanges(const QFont& face, const QString& text);
 
 }  // namespace runtime
