@@ -51,6 +51,8 @@ private slots:
     void layoutFontSizes();
     void textTheFaceLacksDrawsAlike_data();
     void textTheFaceLacksDrawsAlike();
+    void fallbackNamedDrawsAsQtFallsBack_data();
+    void fallbackNamedDrawsAsQtFallsBack();
     void headingFaceFitsASmallBox();
     void faceSettingsMatchAsAmongEveryFont();
 };
@@ -165,6 +167,76 @@ void TestFonts::textTheFaceLacksDrawsAlike()
     QCOMPARE(QFontMetrics(face).lineSpacing(), QFontMetrics(font).lineSpacing());
     QCOMPARE(QFontMetrics(face).ascent(), QFontMetrics(font).ascent());
     QCOMPARE(draw(face), draw(font));
+}
+
+void TestFonts::fallbackNamedDrawsAsQtFallsBack_data()
+{
+    // clang-format off
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("rightToLeft");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("equals before a letter") << "Arial" << 14.25 << true << QStringLiteral("= س") << false << true;
+    QTest::newRow("equals among digits") << "Arial" << 12.0 << false << QStringLiteral("س = -12.5") << true << true;
+    QTest::newRow("times and divided by") << "MS Sans Serif" << 8.25 << false << QStringLiteral("محيط المربع = 4×طول الضلع ÷ 2") << true << true;
+    QTest::newRow("plus between words") << "MS Sans Serif" << 13.5 << true << QStringLiteral("س + ص") << true << true;
+    QTest::newRow("nothing lacking") << "Arial" << 12.0 << true << QStringLiteral("النتيجة") << false << false;
+    QTest::newRow("digits the face has") << "Arial" << 11.25 << true << QStringLiteral("س -98765.25") << true << false;
+    QTest::newRow("no Arabic") << "Arial" << 14.25 << true << QStringLiteral("=") << false << false;
+    QTest::newRow("Latin beside Arabic") << "Arial" << 8.25 << false << QStringLiteral("Skelvi = س") << true << false;
+    QTest::newRow("beyond the basic plane") << "Arial" << 12.0 << false << QStringLiteral("س = \U0001D400") << true << false;
+    QTest::newRow("another face") << "Traditional Arabic" << 12.0 << true << QStringLiteral("= س") << false << false;
+    // clang-format on
+}
+
+// The face named for what the Arabic face lacks is the one Qt's own fallback draws it in: the
+// same glyphs, in the same places, on the same line.
+void TestFonts::fallbackNamedDrawsAsQtFallsBack()
+{
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(QString, text);
+    QFETCH(bool, rightToLeft);
+    QFETCH(bool, named);
+    const QFont font = runtime::LayoutFont(family.toLatin1().constData(), points, bold);
+    const QList<QTextLayout::FormatRange> ranges = runtime::FallbackRanges(font, text);
+    QCOMPARE(!ranges.isEmpty(), named);
+    struct Drawn {
+        QImage image;
+        qreal ascent, descent, leading, advance;
+        QStringList faces;
+    };
+    auto draw = [&](bool withRanges) {
+        QTextLayout layout(text, font);
+        if (withRanges) layout.setFormats(ranges);
+        QTextOption option;
+        option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(400);
+        layout.endLayout();
+        Drawn drawn{QImage(420, 60, QImage::Format_ARGB32_Premultiplied), line.ascent(), line.descent(),
+                    line.leading(), line.horizontalAdvance(), {}};
+        drawn.image.fill(Qt::white);
+        QPainter painter(&drawn.image);
+        painter.setPen(Qt::black);
+        line.draw(&painter, QPointF(10, 10));
+        for (const QGlyphRun& run : layout.glyphRuns()) drawn.faces << run.rawFont().familyName();
+        drawn.faces.sort();  // runs come in no set order
+        return drawn;
+    };
+    const Drawn ours = draw(true);
+    const Drawn qts = draw(false);
+    QCOMPARE(ours.faces, qts.faces);
+    QCOMPARE(ours.ascent, qts.ascent);
+    QCOMPARE(ours.descent, qts.descent);
+    QCOMPARE(ours.leading, qts.leading);
+    QCOMPARE(ours.advance, qts.advance);
+    QCOMPARE(ours.image, qts.image);
 }
 
 void TestFonts::layoutFontSizes()
