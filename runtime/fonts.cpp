@@ -99,6 +99,40 @@ const FcCharSet* Coverage(const QString& family, bool every)
     return coverage;
 }
 
+// The characters each style of an installed family draws, one set a style, as fontconfig's
+// cache holds them: no set made of them, whose parts the leak checker could not follow.
+const std::vector<FcCharSet*>& StyleCoverage(const QString& family)
+{
+    static QHash<QString, std::vector<FcCharSet*>> known;
+    const auto found = known.constFind(family);
+    if (found != known.cend()) return *found;
+    std::vector<FcCharSet*> styles;
+    const QByteArray name = family.toUtf8();
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcObjectSet* objects = FcObjectSetBuild(FC_CHARSET, static_cast<char*>(nullptr));
+    if (FcFontSet* faces = FcFontList(nullptr, pattern, objects)) {
+        for (int i = 0; i < faces->nfont; ++i) {
+            FcCharSet* drawn = nullptr;
+            if (FcPatternGetCharSet(faces->fonts[i], FC_CHARSET, 0, &drawn) == FcResultMatch)
+                styles.push_back(FcCharSetCopy(drawn));
+        }
+        FcFontSetDestroy(faces);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    return *known.insert(family, styles);
+}
+
+// How many styles of the family draw the character, of how many.
+std::pair<size_t, size_t> StylesDrawing(const QString& family, char32_t ch)
+{
+    const std::vector<FcCharSet*>& styles = StyleCoverage(family);
+    const auto drawing = size_t(
+        std::count_if(styles.begin(), styles.end(), [ch](const FcCharSet* set) { return FcCharSetHasChar(set, ch); }));
+    return {drawing, styles.size()};
+}
+
 }  // namespace
 
 QStringList RequestedFontFamilies()
@@ -163,18 +197,18 @@ QList<QTextLayout::FormatRange> FallbackRanges(const QFont& face, const QString&
         // Qt shapes an Arabic text with nothing but signs besides as Arabic whole, and looks
         // for what the face lacks among the fallbacks for Arabic.
         bool arabic = false;
+        bool signs = false;
         for (const QChar ch : text) {
             if (ch.isSurrogate()) return {};
             if (ch.script() == QChar::Script_Arabic)
                 arabic = true;
             else if (ch.script() > QChar::Script_Common)
                 return {};
+            else if (!ch.isSpace())
+                signs = true;
         }
-        if (!arabic) return {};
-        const FcCharSet* some = Coverage(family, false);
-        const FcCharSet* every = Coverage(family, true);
-        const FcCharSet* fallback = Coverage(QString::fromLatin1(c.arabic), true);
-        if (!some || !every || !fallback) return {};
+        // Most captions are Arabic words and spaces: nothing to look up.
+        if (!arabic || !signs) return {};
         QTextCharFormat format;
         QFont drawn = face;
         drawn.setFamily(QString::fromLatin1(c.arabic));
@@ -182,9 +216,12 @@ QList<QTextLayout::FormatRange> FallbackRanges(const QFont& face, const QString&
         format.setFont(drawn);
         for (int i = 0; i < text.size(); ++i) {
             const char32_t ch = text[i].unicode();
-            if (FcCharSetHasChar(every, ch)) continue;
+            const auto [own, styles] = StylesDrawing(family, ch);
+            if (styles == 0) return {};
+            if (own == styles) continue;
             // Drawn by some styles of the face and not others: which face draws it is not sure.
-            if (FcCharSetHasChar(some, ch) || !FcCharSetHasChar(fallback, ch)) return {};
+            const auto [fallback, fallbackStyles] = StylesDrawing(QString::fromLatin1(c.arabic), ch);
+            if (own > 0 || fallbackStyles == 0 || fallback != fallbackStyles) return {};
             if (!ranges.isEmpty() && ranges.last().start + ranges.last().length == i)
                 ++ranges.last().length;
             else
