@@ -575,20 +575,8 @@ void TestWindow::boxesShowTheirStart()
         }
     };
 
-    put(twin);
-    QCOMPARE(target.text(), twinShown);
-    QVERIFY(!target.hasFocus());
-    const QImage twinDrawn = ink::Grab(target);
-    put(input);
-    QCOMPARE(target.text(), shown);
-    QVERIFY(!target.hasFocus());
-    QCOMPARE(QFontMetrics(target.font()).horizontalAdvance(shown) > ink::LineArea(target).width(), wider);
-
-    const QString minus = ink::StartsWithMinus(target);
-    QVERIFY2(minus.isEmpty(), qPrintable(minus));
-    // The first digit is drawn: the twin, which differs there only, draws otherwise.
-    QVERIFY(ink::Grab(target) != twinDrawn);
-    QCOMPARE(ink::ToolTipOf(target), wider ? shown : QString());
+    const QString wrong = ink::ShowsStart(target, [&] { put(twin); }, twinShown, [&] { put(input); }, shown, wider);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
 // A text the box shows whole needs no tooltip.

@@ -1,6 +1,7 @@
 #include "boxink.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHash>
 #include <QHelpEvent>
 #include <QLineEdit>
@@ -144,6 +145,30 @@ QString ToolTipOf(QWidget& widget)
     QHelpEvent help(QEvent::ToolTip, at, widget.mapToGlobal(at));
     QApplication::sendEvent(&widget, &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+QString ShowsStart(QLineEdit& box, const std::function<void()>& putTwin, const QString& twinShown,
+                   const std::function<void()>& put, const QString& shown, bool wider)
+{
+    const auto placed = [&](const QString& expected) -> QString {
+        if (QTest::currentTestFailed()) return QStringLiteral("putting the text failed");
+        if (box.text() != expected) return QStringLiteral("the box holds '%1', not '%2'").arg(box.text(), expected);
+        if (box.hasFocus()) return QStringLiteral("the box still has the focus");
+        return {};
+    };
+    putTwin();
+    if (const QString wrong = placed(twinShown); !wrong.isEmpty()) return wrong;
+    const QImage twinDrawn = Grab(box);
+    put();
+    if (const QString wrong = placed(shown); !wrong.isEmpty()) return wrong;
+    if ((QFontMetrics(box.font()).horizontalAdvance(shown) > LineArea(box).width()) != wider)
+        return wider ? QStringLiteral("the text fits its box, though the case wants it wider")
+                     : QStringLiteral("the text is wider than its box, though the case wants it to fit");
+    if (const QString minus = StartsWithMinus(box); !minus.isEmpty()) return minus;
+    if (Grab(box) == twinDrawn) return QStringLiteral("the first digit is not drawn: the twin draws the same");
+    const QString tip = ToolTipOf(box);
+    if (tip != (wider ? shown : QString())) return QStringLiteral("the tooltip reads '%1'").arg(tip);
+    return {};
 }
 
 }  // namespace ink

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <functional>
 
 class QLineEdit;
 class QWidget;
@@ -40,5 +41,12 @@ QString StartsWithMinus(QLineEdit& box);
 
 // The tooltip the box shows when the pointer rests on it, or "" when it shows none.
 QString ToolTipOf(QWidget& widget);
+
+// Fills the box with a twin of the number (the same text but its first digit) and then with
+// the number, each put leaving the box without the focus; "" when the box then shows the
+// number from its start: its minus drawn first, its first digit drawn (the twin draws
+// otherwise), and the whole text in its tooltip exactly where it is wider than the box.
+QString ShowsStart(QLineEdit& box, const std::function<void()>& putTwin, const QString& twinShown,
+                   const std::function<void()>& put, const QString& shown, bool wider);
 
 }  // namespace ink
