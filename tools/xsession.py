@@ -29,6 +29,34 @@ OPENBOX_CONFIG = """<?xml version="1.0" encoding="UTF-8"?>
 """ % {"family": OPENBOX_TITLE_FONT[0]}
 
 
+class Failed(Exception):
+    """A check that did not hold, said in a sentence."""
+
+
+def wait_for(what, condition, timeout=10):
+    """Polls the condition until it gives a true value, which it returns; fails after the timeout."""
+    deadline = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failed("timed out waiting for " + what)
+        time.sleep(0.1)
+
+
+def merged(bands, gap=2):
+    """Bands of ink that lie closer than `gap` pixels, joined: [first, last, least, most]."""
+    out = []
+    for b in bands:
+        if out and b[0] - out[-1][1] <= gap + 1:
+            last = out[-1]
+            out[-1] = [last[0], b[1], min(last[2], b[2]), max(last[3], b[3])]
+        else:
+            out.append(list(b))
+    return out
+
+
 class XError(RuntimeError):
     pass
 

@@ -22,6 +22,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import xsession  # noqa: E402
+from xsession import merged  # noqa: E402
 
 # The faces the runtime maps the layouts' fonts to; a missing one means a missing package.
 FONTS = ["Noto Sans Arabic UI", "Noto Naskh Arabic UI", "Noto Kufi Arabic", "Amiri", "Liberation Sans",
@@ -65,17 +66,6 @@ class Layouts:
     def box(self, program, window, name, dump=None):
         return tuple(self.control(program, window, name, dump)["box"])
 
-
-def merged(bands, gap=2):
-    """Bands of ink that lie closer than `gap` pixels, joined: [first, last, least, most]."""
-    out = []
-    for b in bands:
-        if out and b[0] - out[-1][1] <= gap + 1:
-            last = out[-1]
-            out[-1] = [last[0], b[1], min(last[2], b[2]), max(last[3], b[3])]
-        else:
-            out.append(list(b))
-    return out
 
 
 class Check:

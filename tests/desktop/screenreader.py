@@ -25,6 +25,7 @@ from gi.repository import Atspi  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import xsession  # noqa: E402
+from xsession import Failed, wait_for  # noqa: E402
 
 ARABIC = re.compile("[\u0621-\u064A]")
 ELONGATION = "\u0640"
@@ -33,19 +34,6 @@ NAMED_ROLES = {Atspi.Role.TEXT, Atspi.Role.ENTRY, Atspi.Role.LIST, Atspi.Role.LI
                Atspi.Role.RADIO_BUTTON, Atspi.Role.SPIN_BUTTON, Atspi.Role.COMBO_BOX}
 
 
-class Failed(Exception):
-    pass
-
-
-def wait_for(what, condition, timeout=10):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failed("timed out waiting for " + what)
-        time.sleep(0.1)
 
 
 def descendants(node):

@@ -33,6 +33,7 @@ from gi.repository import Atspi  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import xsession  # noqa: E402
+from xsession import Failed, merged  # noqa: E402
 
 # The windows' captions, exactly, and their programs' message boxes' titles: written here, not
 # read from the tables that build the windows. A Wayland desktop finds a program's entry and icon
@@ -70,31 +71,8 @@ SOCKET = "calc-wayland"
 TIMEOUT = 60
 
 
-class Failed(Exception):
-    pass
-
-
 def wait_for(what, condition, timeout=TIMEOUT):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failed("timed out waiting for " + what)
-        time.sleep(0.1)
-
-
-def merged(bands, gap):
-    """Bands of ink that lie closer than `gap` pixels, joined: [first, last, least, most]."""
-    out = []
-    for b in bands:
-        if out and b[0] - out[-1][1] <= gap + 1:
-            last = out[-1]
-            out[-1] = [last[0], b[1], min(last[2], b[2]), max(last[3], b[3])]
-        else:
-            out.append(list(b))
-    return out
+    return xsession.wait_for(what, condition, timeout)
 
 
 class Compositor:
