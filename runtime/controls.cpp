@@ -9,7 +9,9 @@
 #include <QRegion>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionFrame>
+#include <QStylePainter>
 #include <QToolTip>
 #include <QTextLayout>
 #include <QTextOption>
@@ -611,6 +613,63 @@ CommandButton::CommandButton(QWidget* parent) : QPushButton(parent)
 {
     setAutoDefault(true);
     connect(this, &QPushButton::clicked, this, &CommandButton::Click);
+}
+
+void CommandButton::paintEvent(QPaintEvent* event)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QStylePainter painter(this);
+    if (!DrawCaption(painter, option)) {
+        painter.end();
+        QPushButton::paintEvent(event);
+    }
+}
+
+bool CommandButton::DrawCaption(QStylePainter& painter, QStyleOptionButton& option) const
+{
+    // Fusion draws the caption as QPainter draws a text in a box, which asks the font for its
+    // leading and so loads the face a second time, for common script, only to add the leading
+    // to nothing on one line. Its way is followed here for what it is known to be: one plain
+    // line, no icon, no menu, in Fusion itself (not a style wrapping it or another style),
+    // which draws a disabled caption in the disabled colours alone, neither etched nor dithered.
+    const QString caption = option.text;
+    const QFont font = painter.font();
+    if (qstrcmp(style()->metaObject()->className(), "QFusionStyle") != 0 || caption.isEmpty() ||
+        !option.icon.isNull() || (option.features & QStyleOptionButton::HasMenu) || font.underline() ||
+        font.overline() || font.strikeOut())
+        return false;
+    // Mnemonics, tabs, line breaks and length variants change the text before it is laid out.
+    for (const QChar c : caption)
+        if (c == u'&' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x9c)) return false;
+
+    QTextLayout layout(caption, font);
+    QTextOption text;
+    text.setTextDirection(painter.layoutDirection());
+    layout.setTextOption(text);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    const bool oneLine = !layout.createLine().isValid();
+    layout.endLayout();
+    if (!oneLine) return false;
+
+    // Centred in the contents as a whole line, in fractions of a pixel, and cut at the box
+    // only where the line's natural width or height leaves it.
+    const QRectF box = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const qreal height = line.ascent() + line.descent();
+    const qreal width = line.naturalTextWidth();
+    const qreal top = (box.height() - height) / 2;
+    const bool cut = !box.contains(QRectF(box.x() + (box.width() - width) / 2, box.y() + top, width, height));
+
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    option.text = caption;
+    painter.setPen(QPen(option.palette.brush(QPalette::ButtonText), painter.pen().widthF()));
+    if (cut) painter.setClipRect(box, Qt::IntersectClip);
+    line.draw(&painter, QPointF(box.x() + (box.width() - line.horizontalAdvance()) / 2, box.y() + top));
+    return true;
 }
 
 OptionButton::OptionButton(QWidget* parent) : QRadioButton(parent)

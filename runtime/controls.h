@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QWidget>
 #include <deque>
 
@@ -145,6 +147,14 @@ public:
     explicit CommandButton(QWidget* parent = nullptr);
 signals:
     void Click();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // Draws the button with its caption laid out here, where the style's own drawing of it is
+    // matched; false, having drawn nothing, where it is not.
+    bool DrawCaption(QStylePainter& painter, QStyleOptionButton& option) const;
 };
 
 // Setting the value chooses the button, clears the others of its window and raises Click at
