@@ -644,6 +644,8 @@ bool CommandButton::DrawCaption(QStylePainter& painter, QStyleOptionButton& opti
         if (c == u'&' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x9c)) return false;
 
     QTextLayout layout(caption, font);
+    // Kept shaped past the end of the layout, or drawing it shapes it again.
+    layout.setCacheEnabled(true);
     QTextOption text;
     text.setTextDirection(painter.layoutDirection());
     layout.setTextOption(text);
