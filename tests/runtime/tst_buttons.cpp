@@ -73,6 +73,7 @@ constexpr Caption kCaptions[] = {
     {"mnemonic", "&خروج"},
     {"two lines", "سطر\nثان"},
     {"a tab", "من\tجديد"},
+    {"a line separator", "سطر\u2028ثان"},
 };
 
 void Columns()
