@@ -615,18 +615,11 @@ CommandButton::CommandButton(QWidget* parent) : QPushButton(parent)
     connect(this, &QPushButton::clicked, this, &CommandButton::Click);
 }
 
-void CommandButton::paintEvent(QPaintEvent* event)
-{
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    QStylePainter painter(this);
-    if (!DrawCaption(painter, option)) {
-        painter.end();
-        QPushButton::paintEvent(event);
-    }
-}
+namespace {
 
-bool CommandButton::DrawCaption(QStylePainter& painter, QStyleOptionButton& option) const
+// Draws the button with its caption laid out here, where the style's own drawing of it is
+// matched; false, having drawn nothing, where it is not.
+bool DrawCaption(const QPushButton& button, QStylePainter& painter, QStyleOptionButton& option)
 {
     // Fusion draws the caption as QPainter draws a text in a box, which asks the font for its
     // leading and so loads the face a second time, for common script, only to add the leading
@@ -635,7 +628,7 @@ bool CommandButton::DrawCaption(QStylePainter& painter, QStyleOptionButton& opti
     // which draws a disabled caption in the disabled colours alone, neither etched nor dithered.
     const QString caption = option.text;
     const QFont font = painter.font();
-    if (qstrcmp(style()->metaObject()->className(), "QFusionStyle") != 0 || caption.isEmpty() ||
+    if (qstrcmp(button.style()->metaObject()->className(), "QFusionStyle") != 0 || caption.isEmpty() ||
         !option.icon.isNull() || (option.features & QStyleOptionButton::HasMenu) || font.underline() ||
         font.overline() || font.strikeOut())
         return false;
@@ -659,7 +652,7 @@ bool CommandButton::DrawCaption(QStylePainter& painter, QStyleOptionButton& opti
 
     // Centred in the contents as a whole line, in fractions of a pixel, and cut at the box
     // only where the line's natural width or height leaves it.
-    const QRectF box = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const QRectF box = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
     const qreal height = line.ascent() + line.descent();
     const qreal width = line.naturalTextWidth();
     const qreal top = (box.height() - height) / 2;
@@ -667,11 +660,23 @@ bool CommandButton::DrawCaption(QStylePainter& painter, QStyleOptionButton& opti
 
     option.text.clear();
     painter.drawControl(QStyle::CE_PushButton, option);
-    option.text = caption;
     painter.setPen(QPen(option.palette.brush(QPalette::ButtonText), painter.pen().widthF()));
     if (cut) painter.setClipRect(box, Qt::IntersectClip);
     line.draw(&painter, QPointF(box.x() + (box.width() - line.horizontalAdvance()) / 2, box.y() + top));
     return true;
+}
+
+}  // namespace
+
+void CommandButton::paintEvent(QPaintEvent* event)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QStylePainter painter(this);
+    if (!DrawCaption(*this, painter, option)) {
+        painter.end();
+        QPushButton::paintEvent(event);
+    }
 }
 
 OptionButton::OptionButton(QWidget* parent) : QRadioButton(parent)

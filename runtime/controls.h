@@ -12,8 +12,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QWidget>
 #include <deque>
 
@@ -149,12 +147,8 @@ signals:
     void Click();
 
 protected:
+    // The caption is laid out by the button itself where it matches the style's own drawing.
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    // Draws the button with its caption laid out here, where the style's own drawing of it is
-    // matched; false, having drawn nothing, where it is not.
-    bool DrawCaption(QStylePainter& painter, QStyleOptionButton& option) const;
 };
 
 // Setting the value chooses the button, clears the others of its window and raises Click at
