@@ -387,26 +387,70 @@ void Label::SetCaption(const QString& text)
     Fit();
 }
 
-QStringList Label::Lines(int width) const
+std::shared_ptr<QTextLayout> Label::Shaped(const QString& line) const
+{
+    const QFont face = Face();
+    auto layout = std::make_shared<QTextLayout>(NumbersReadLeftToRight(line, layoutDirection()), face,
+                                                const_cast<Label*>(this));
+    layout->setFormats(FallbackRanges(face, layout->text()));
+    QTextOption option;
+    option.setTextDirection(layoutDirection());
+    layout->setTextOption(option);
+    layout->beginLayout();
+    QTextLine shaped = layout->createLine();
+    shaped.setLineWidth(0x01000000);
+    layout->endLayout();
+    return layout;
+}
+
+QStringList Label::Lines(int width) const { return LaidOut(width).lines; }
+
+const Label::Broken& Label::LaidOut(int width) const
 {
     // Every measure shapes the text again; a caption drawn again keeps its lines.
-    if (broken_.width == width && broken_.text == text() && broken_.font == font()) return broken_.lines;
-    const QFont face = Face();
-    QStringList lines;
+    if (broken_.width == width && broken_.text == text() && broken_.font == font() &&
+        broken_.direction == layoutDirection())
+        return broken_;
+    Broken broken{width, text(), font(), layoutDirection(), {}, {}};
+    // The lines tried while breaking a paragraph, as drawn: the one that fits is drawn as it was measured.
+    std::vector<std::pair<QString, std::shared_ptr<QTextLayout>>> tried;
+    auto layoutOf = [&](const QString& line) {
+        for (const auto& [text, layout] : tried)
+            if (text == line) return layout;
+        const bool whole = natural_.layout && natural_.text == line && natural_.font == font() &&
+                           natural_.direction == layoutDirection();
+        auto layout = whole ? natural_.layout : Shaped(line);
+        tried.emplace_back(line, layout);
+        return layout;
+    };
+    auto advance = [&](const QString& line) { return qRound(layoutOf(line)->lineAt(0).horizontalAdvance()); };
     for (const QString& paragraph : text().split(u'\n')) {
         const QStringList words = paragraph.split(u' ');
+        if (words.size() == 1) {  // a line takes its first word whatever its width
+            broken.lines << paragraph;
+            broken.layouts.push_back(layoutOf(paragraph));
+            continue;
+        }
         // Where each word ends along the paragraph shaped once: a guess at each line's end,
         // so that only the line and the one a word longer are shaped to settle it. Shaping
-        // the line again for every word it takes costs the square of its length.
-        QTextLayout layout(paragraph, face);
-        layout.setFormats(FallbackRanges(face, paragraph));
-        QTextOption option;
-        option.setTextDirection(layoutDirection());
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        const QTextLine shaped = layout.createLine();
-        layout.endLayout();
+        // the line again for every word it takes costs the square of its length. Where the
+        // paragraph is drawn as it reads, the paragraph as drawn is the guess, and the line
+        // too when the whole of it fits.
+        std::shared_ptr<QTextLayout> guessed;
+        if (NumbersReadLeftToRight(paragraph, layoutDirection()) == paragraph) {
+            guessed = layoutOf(paragraph);
+        } else {
+            guessed = std::make_shared<QTextLayout>(paragraph, Face(), const_cast<Label*>(this));
+            guessed->setFormats(FallbackRanges(Face(), paragraph));
+            QTextOption option;
+            option.setTextDirection(layoutDirection());
+            option.setWrapMode(QTextOption::NoWrap);
+            guessed->setTextOption(option);
+            guessed->beginLayout();
+            guessed->createLine();
+            guessed->endLayout();
+        }
+        const QTextLine shaped = guessed->lineAt(0);
         std::vector<int> ends;  // the character after each word
         int position = 0;
         for (const QString& word : words) {
@@ -422,7 +466,7 @@ QStringList Label::Lines(int width) const
             const int from = first == 0 ? 0 : ends[first - 1] + 1;
             return paragraph.mid(from, ends[last] - from);
         };
-        auto fits = [&](size_t first, size_t last) { return Advance(face, joined(first, last)) <= width; };
+        auto fits = [&](size_t first, size_t last) { return advance(joined(first, last)) <= width; };
         const size_t count = ends.size();
         for (size_t first = 0; first < count;) {
             // A line takes its first word whatever its width, then every word that still fits.
@@ -430,18 +474,26 @@ QStringList Label::Lines(int width) const
             while (last + 1 < count && guess(first, last + 1) <= width) ++last;
             while (last > first && !fits(first, last)) --last;
             while (last + 1 < count && fits(first, last + 1)) ++last;
-            lines << joined(first, last);
+            broken.lines << joined(first, last);
+            broken.layouts.push_back(layoutOf(broken.lines.last()));
             first = last + 1;
         }
     }
-    broken_ = {width, text(), font(), lines};
-    return lines;
+    broken_ = std::move(broken);
+    return broken_;
 }
 
 int Label::NaturalWidth() const
 {
-    if (natural_.text != text() || natural_.font != font())
-        natural_ = {text(), font(), Advance(Face(), text())};
+    if (natural_.text != text() || natural_.font != font() || natural_.direction != layoutDirection()) {
+        natural_ = {text(), font(), layoutDirection(), 0, nullptr};
+        if (text().contains(u'\n')) {
+            natural_.width = Advance(Face(), text());
+        } else {
+            natural_.layout = Shaped(text());
+            natural_.width = qRound(natural_.layout->lineAt(0).horizontalAdvance());
+        }
+    }
     return natural_.width;
 }
 
@@ -541,26 +593,15 @@ void Label::paintEvent(QPaintEvent*)
     if (fitted_ != text()) QMetaObject::invokeMethod(this, &Label::Fit, Qt::QueuedConnection);
 
     QPainter painter(this);
-    painter.setFont(Face());
     const QRect area(textLeft_, 0, textWidth_ > 0 ? textWidth_ : width(), height());
-    const QStringList lines = Lines(area.width());
-    // Each line laid out once, and measured from its own shaping: the font's metrics, or Qt's
-    // own drawing of a text in a box, would load the face a second time for common script.
-    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    // Each line drawn as it was measured, and placed by its own shaping: the font's metrics, or
+    // Qt's own drawing of a text in a box, would load the face a second time for common script.
+    const Broken& broken = LaidOut(area.width());
+    const QStringList& lines = broken.lines;
     int lineHeight = 0;
-    for (const QString& line : lines) {
-        auto layout = std::make_unique<QTextLayout>(NumbersReadLeftToRight(line, layoutDirection()), painter.font(),
-                                                    painter.device());
-        layout->setFormats(FallbackRanges(painter.font(), layout->text()));
-        QTextOption option;
-        option.setTextDirection(layoutDirection());
-        layout->setTextOption(option);
-        layout->beginLayout();
-        QTextLine shaped = layout->createLine();
-        shaped.setLineWidth(0x01000000);
-        layout->endLayout();
-        if (!lineHeight && !line.isEmpty()) lineHeight = qRound(shaped.ascent() + shaped.descent() + shaped.leading());
-        layouts.push_back(std::move(layout));
+    for (qsizetype i = 0; i < lines.size() && !lineHeight; ++i) {
+        const QTextLine shaped = broken.layouts[size_t(i)]->lineAt(0);
+        if (!lines[i].isEmpty()) lineHeight = qRound(shaped.ascent() + shaped.descent() + shaped.leading());
     }
     if (!lineHeight) return;  // nothing to draw
     int y = area.top();
@@ -572,7 +613,7 @@ void Label::paintEvent(QPaintEvent*)
     const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask);
     const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
     painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
-    for (const auto& layout : layouts) {
+    for (const auto& layout : broken.layouts) {
         const QTextLine shaped = layout->lineAt(0);
         const qreal advance = shaped.horizontalAdvance();
         // What does not fit is cut at its end, never at its start.

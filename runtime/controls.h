@@ -14,6 +14,10 @@
 #include <QRadioButton>
 #include <QWidget>
 #include <deque>
+#include <memory>
+#include <vector>
+
+class QTextLayout;
 
 namespace runtime {
 
@@ -111,14 +115,19 @@ protected:
 
 private:
     bool Overlaps(const QRect& area) const;
-    QRect box_;
-    QString fitted_;
+    // A line laid out as it is drawn; measuring it and drawing it are one shaping.
+    std::shared_ptr<QTextLayout> Shaped(const QString& line) const;
     struct Broken {
         int width = -1;
         QString text;
         QFont font;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
         QStringList lines;
+        std::vector<std::shared_ptr<QTextLayout>> layouts;  // each line as drawn
     };
+    const Broken& LaidOut(int width) const;
+    QRect box_;
+    QString fitted_;
     mutable Broken broken_;
     // The font the caption is drawn in.
     QFont Face() const;
@@ -131,7 +140,9 @@ private:
     struct Natural {
         QString text;
         QFont font;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
         int width = 0;
+        std::shared_ptr<QTextLayout> layout;  // the caption on one line, where it is one paragraph
     };
     mutable Natural natural_;
     int textLeft_ = 0;  // the part of the widget the text is drawn in, across

@@ -69,59 +69,80 @@ struct Companion {
 };
 constexpr Companion kCompanions[] = {{"Noto Sans Arabic UI", "Noto Sans", "DejaVu Sans"}};
 
-// The characters every style of an installed family draws (every = false: that any style draws),
-// from fontconfig's cache: asking Qt would load the face, the cost this is to spare.
+// Whether a font's family name is the name, as fontconfig compares them in listing, for a name
+// of ASCII letters: letter by letter while the font's name is ASCII, which settles most names
+// at their first letters, and by fontconfig's own folding past that.
+bool SameName(const FcChar8* own, const FcChar8* name)
+{
+    for (const FcChar8 *a = own, *b = name;; ++a, ++b) {
+        if (*a >= 0x80) return FcStrCmpIgnoreCase(own, name) == 0;
+        auto lower = [](FcChar8 c) { return c >= 'A' && c <= 'Z' ? FcChar8(c - 'A' + 'a') : c; };
+        if (lower(*a) != lower(*b)) return false;
+        if (!*a) return true;
+    }
+}
+
+// The character set of each installed font of each of the families, one a font, as fontconfig's
+// cache holds them, found in one pass over the installed fonts: listing each family by itself
+// costs a pass of its own, and the families paired here are asked about together. A font is
+// one of a family as fontconfig lists it: one of its family names is the name, case aside.
+const std::vector<FcCharSet*>& StyleCoverage(const QString& family)
+{
+    static QHash<QString, std::vector<FcCharSet*>> known;
+    const auto found = known.constFind(family);
+    if (found != known.cend()) return *found;
+    std::vector<QByteArray> names{family.toUtf8()};
+    for (const Companion& c : kCompanions)
+        if (family == QLatin1String(c.face) || family == QLatin1String(c.latin) || family == QLatin1String(c.arabic))
+            for (const char* name : {c.face, c.latin, c.arabic})
+                if (!known.contains(QString::fromLatin1(name)) && names.front() != name) names.emplace_back(name);
+    std::vector<std::vector<FcCharSet*>> sets(names.size());
+    if (FcConfig* config = FcConfigReference(nullptr)) {
+        for (const FcSetName which : {FcSetSystem, FcSetApplication}) {
+            FcFontSet* fonts = FcConfigGetFonts(config, which);
+            for (int f = 0; fonts && f < fonts->nfont; ++f) {
+                FcPattern* font = fonts->fonts[f];
+                FcPatternIter names_of;  // the font's family names, its object looked up once
+                if (!FcPatternFindIter(font, &names_of, FC_FAMILY)) continue;
+                std::vector<bool> of(names.size(), false);
+                const int count = FcPatternIterValueCount(font, &names_of);
+                for (int k = 0; k < count; ++k) {
+                    FcValue own;
+                    if (FcPatternIterGetValue(font, &names_of, k, &own, nullptr) != FcResultMatch ||
+                        own.type != FcTypeString)
+                        continue;
+                    for (size_t n = 0; n < names.size(); ++n)
+                        of[n] = of[n] || SameName(own.u.s, reinterpret_cast<const FcChar8*>(names[n].constData()));
+                }
+                if (std::none_of(of.begin(), of.end(), [](bool b) { return b; })) continue;
+                FcCharSet* drawn = nullptr;
+                if (FcPatternGetCharSet(font, FC_CHARSET, 0, &drawn) != FcResultMatch) continue;
+                for (size_t n = 0; n < names.size(); ++n)
+                    if (of[n]) sets[n].push_back(FcCharSetCopy(drawn));
+            }
+        }
+        FcConfigDestroy(config);
+    }
+    for (size_t n = 1; n < names.size(); ++n) known.insert(QString::fromUtf8(names[n]), std::move(sets[n]));
+    return *known.insert(family, std::move(sets.front()));
+}
+
+// The characters every style of an installed family draws (every = false: that any style draws).
 const FcCharSet* Coverage(const QString& family, bool every)
 {
     static QHash<QPair<QString, bool>, FcCharSet*> known;
     const auto found = known.constFind({family, every});
     if (found != known.cend()) return *found;
     FcCharSet* coverage = nullptr;
-    const QByteArray name = family.toUtf8();
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
-    FcObjectSet* objects = FcObjectSetBuild(FC_CHARSET, static_cast<char*>(nullptr));
-    if (FcFontSet* faces = FcFontList(nullptr, pattern, objects)) {
-        for (int i = 0; i < faces->nfont; ++i) {
-            FcCharSet* drawn = nullptr;
-            if (FcPatternGetCharSet(faces->fonts[i], FC_CHARSET, 0, &drawn) != FcResultMatch) continue;
-            FcCharSet* merged = !coverage ? FcCharSetCopy(drawn)
-                                : every   ? FcCharSetIntersect(coverage, drawn)
-                                          : FcCharSetUnion(coverage, drawn);
-            if (coverage) FcCharSetDestroy(coverage);
-            coverage = merged;
-        }
-        FcFontSetDestroy(faces);
+    for (FcCharSet* drawn : StyleCoverage(family)) {
+        FcCharSet* merged = !coverage ? FcCharSetCopy(drawn)
+                            : every   ? FcCharSetIntersect(coverage, drawn)
+                                      : FcCharSetUnion(coverage, drawn);
+        if (coverage) FcCharSetDestroy(coverage);
+        coverage = merged;
     }
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
     known.insert({family, every}, coverage);
     return coverage;
-}
-
-// The characters each style of an installed family draws, one set a style, as fontconfig's
-// cache holds them: no set made of them, whose parts the leak checker could not follow.
-const std::vector<FcCharSet*>& StyleCoverage(const QString& family)
-{
-    static QHash<QString, std::vector<FcCharSet*>> known;
-    const auto found = known.constFind(family);
-    if (found != known.cend()) return *found;
-    std::vector<FcCharSet*> styles;
-    const QByteArray name = family.toUtf8();
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
-    FcObjectSet* objects = FcObjectSetBuild(FC_CHARSET, static_cast<char*>(nullptr));
-    if (FcFontSet* faces = FcFontList(nullptr, pattern, objects)) {
-        for (int i = 0; i < faces->nfont; ++i) {
-            FcCharSet* drawn = nullptr;
-            if (FcPatternGetCharSet(faces->fonts[i], FC_CHARSET, 0, &drawn) == FcResultMatch)
-                styles.push_back(FcCharSetCopy(drawn));
-        }
-        FcFontSetDestroy(faces);
-    }
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    return *known.insert(family, styles);
 }
 
 // How many styles of the family draw the character, of how many.
