@@ -3,6 +3,7 @@
 #include "runtime/fonts.h"
 
 #include <QAccessible>
+#include <QGlyphRun>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
@@ -405,6 +406,29 @@ std::shared_ptr<QTextLayout> Label::Shaped(const QString& line) const
 
 QStringList Label::Lines(int width) const { return LaidOut(width).lines; }
 
+namespace {
+
+// Words of Arabic letters and marks between single spaces, in a right-to-left line: each word
+// joins and is positioned apart from the others, so a run of them is shaped in the paragraph as
+// it would be by itself, and its lines can be drawn from the paragraph's one shaping.
+bool ArabicProse(const QString& paragraph, Qt::LayoutDirection direction)
+{
+    if (direction != Qt::RightToLeft || paragraph.isEmpty()) return false;
+    for (qsizetype i = 0; i < paragraph.size(); ++i) {
+        const QChar c = paragraph[i];
+        if (c == u' ') {
+            if (i == 0 || i + 1 == paragraph.size() || paragraph[i - 1] == u' ') return false;
+        } else if (c.isSurrogate() ||
+                   (c.script() != QChar::Script_Arabic && c.script() != QChar::Script_Inherited) ||
+                   c.direction() == QChar::DirAN || c.direction() == QChar::DirEN) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 const Label::Broken& Label::LaidOut(int width) const
 {
     // Every measure shapes the text again; a caption drawn again keeps its lines.
@@ -428,14 +452,24 @@ const Label::Broken& Label::LaidOut(int width) const
         const QStringList words = paragraph.split(u' ');
         if (words.size() == 1) {  // a line takes its first word whatever its width
             broken.lines << paragraph;
-            broken.layouts.push_back(layoutOf(paragraph));
+            broken.pieces.push_back({layoutOf(paragraph)});
             continue;
         }
-        // Where each word ends along the paragraph shaped once: a guess at each line's end,
-        // so that only the line and the one a word longer are shaped to settle it. Shaping
-        // the line again for every word it takes costs the square of its length. Where the
-        // paragraph is drawn as it reads, the paragraph as drawn is the guess, and the line
-        // too when the whole of it fits.
+        std::vector<int> ends;  // the character after each word
+        int position = 0;
+        for (const QString& word : words) {
+            position += int(word.size());
+            ends.push_back(position);
+            ++position;
+        }
+        auto start = [&](size_t first) { return first == 0 ? 0 : ends[first - 1] + 1; };
+        auto joined = [&](size_t first, size_t last) { return paragraph.mid(start(first), ends[last] - start(first)); };
+        const size_t count = ends.size();
+        // Where each word ends along the paragraph shaped once. Arabic prose is broken and drawn
+        // from that one shaping. Elsewhere it is a guess at each line's end, so that only the line
+        // and the one a word longer are shaped to settle it: shaping the line again for every word
+        // it takes costs the square of its length.
+        const bool prose = ArabicProse(paragraph, layoutDirection()) && FallbackRanges(Face(), paragraph).isEmpty();
         std::shared_ptr<QTextLayout> guessed;
         if (NumbersReadLeftToRight(paragraph, layoutDirection()) == paragraph) {
             guessed = layoutOf(paragraph);
@@ -451,23 +485,12 @@ const Label::Broken& Label::LaidOut(int width) const
             guessed->endLayout();
         }
         const QTextLine shaped = guessed->lineAt(0);
-        std::vector<int> ends;  // the character after each word
-        int position = 0;
-        for (const QString& word : words) {
-            position += int(word.size());
-            ends.push_back(position);
-            ++position;
-        }
         auto guess = [&](size_t first, size_t last) {
-            const int from = first == 0 ? 0 : ends[first - 1] + 1;
-            return std::abs(shaped.cursorToX(ends[last]) - shaped.cursorToX(from));
+            return std::abs(shaped.cursorToX(ends[last]) - shaped.cursorToX(start(first)));
         };
-        auto joined = [&](size_t first, size_t last) {
-            const int from = first == 0 ? 0 : ends[first - 1] + 1;
-            return paragraph.mid(from, ends[last] - from);
+        auto fits = [&](size_t first, size_t last) {
+            return prose ? qRound(guess(first, last)) <= width : advance(joined(first, last)) <= width;
         };
-        auto fits = [&](size_t first, size_t last) { return advance(joined(first, last)) <= width; };
-        const size_t count = ends.size();
         for (size_t first = 0; first < count;) {
             // A line takes its first word whatever its width, then every word that still fits.
             size_t last = first;
@@ -475,7 +498,17 @@ const Label::Broken& Label::LaidOut(int width) const
             while (last > first && !fits(first, last)) --last;
             while (last + 1 < count && fits(first, last + 1)) ++last;
             broken.lines << joined(first, last);
-            broken.layouts.push_back(layoutOf(broken.lines.last()));
+            if (prose) {
+                // The line's width with its ink is Qt's for the line alone: its advance and the
+                // reach of its last glyph, which is its last word's.
+                const qreal from = shaped.cursorToX(start(first));
+                const qreal to = shaped.cursorToX(ends[last]);
+                const QTextLine lastWord = layoutOf(words[last])->lineAt(0);
+                const qreal advance = std::abs(to - from);
+                broken.pieces.push_back({guessed, start(first), ends[last] - start(first), std::min(from, to), advance,
+                                         advance + lastWord.naturalTextWidth() - lastWord.horizontalAdvance()});
+            } else
+                broken.pieces.push_back({layoutOf(broken.lines.last())});
             first = last + 1;
         }
     }
@@ -600,7 +633,7 @@ void Label::paintEvent(QPaintEvent*)
     const QStringList& lines = broken.lines;
     int lineHeight = 0;
     for (qsizetype i = 0; i < lines.size() && !lineHeight; ++i) {
-        const QTextLine shaped = broken.layouts[size_t(i)]->lineAt(0);
+        const QTextLine shaped = broken.pieces[size_t(i)].layout->lineAt(0);
         if (!lines[i].isEmpty()) lineHeight = qRound(shaped.ascent() + shaped.descent() + shaped.leading());
     }
     if (!lineHeight) return;  // nothing to draw
@@ -613,9 +646,16 @@ void Label::paintEvent(QPaintEvent*)
     const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask);
     const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
     painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
-    for (const auto& layout : broken.layouts) {
-        const QTextLine shaped = layout->lineAt(0);
-        const qreal advance = shaped.horizontalAdvance();
+    for (const Broken::Piece& piece : broken.pieces) {
+        const QTextLine shaped = piece.layout->lineAt(0);
+        qreal advance = shaped.horizontalAdvance();
+        qreal natural = shaped.naturalTextWidth();
+        qreal left = 0;  // where the line starts in its layout, across
+        if (piece.length >= 0) {
+            advance = piece.advance;
+            natural = piece.natural;
+            left = piece.left;
+        }
         // What does not fit is cut at its end, never at its start.
         const Qt::Alignment along = qRound(advance) > area.width() ? start : h;
         const QRect box(area.left(), y, area.width(), lineHeight);
@@ -626,13 +666,20 @@ void Label::paintEvent(QPaintEvent*)
                    : along & Qt::AlignHCenter ? (box.width() - width) / 2
                                               : 0;
         };
-        const qreal natural = shaped.naturalTextWidth();
         const bool cut = !QRectF(box).contains(QRectF(box.x() + placed(natural), box.y(), natural, shaped.height()));
         if (cut) {
             painter.save();
             painter.setClipRect(box, Qt::IntersectClip);
         }
-        shaped.draw(&painter, QPointF(box.x() + placed(advance), box.y()));
+        const QPointF at(box.x() + placed(advance), box.y());
+        if (piece.length < 0) {
+            shaped.draw(&painter, at);
+        } else {
+            // Qt draws a line from its start cut to its 64ths, and each glyph from there; moved by
+            // a whole number of 64ths, the glyphs of the paragraph fall where the line's would.
+            const QPointF moved(std::trunc(at.x() * 64) / 64 - left, at.y());
+            for (const QGlyphRun& run : shaped.glyphRuns(piece.from, piece.length)) painter.drawGlyphRun(moved, run);
+        }
         if (cut) painter.restore();
         y += lineHeight;
     }

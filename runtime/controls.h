@@ -123,7 +123,17 @@ private:
         QFont font;
         Qt::LayoutDirection direction = Qt::LeftToRight;
         QStringList lines;
-        std::vector<std::shared_ptr<QTextLayout>> layouts;  // each line as drawn
+        // Each line as drawn: the first line of a layout, or the characters from..from+length
+        // of the paragraph's, where the paragraph is Arabic words that shape as they would alone.
+        struct Piece {
+            std::shared_ptr<QTextLayout> layout;
+            int from = 0;
+            int length = -1;
+            qreal left = 0;     // where the characters start in the paragraph's line, across
+            qreal advance = 0;  // their advance, and their width with the ink their end reaches
+            qreal natural = 0;
+        };
+        std::vector<Piece> pieces;
     };
     const Broken& LaidOut(int width) const;
     QRect box_;

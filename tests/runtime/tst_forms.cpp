@@ -92,6 +92,46 @@ QStringList WordByWord(const QString& text, const QFont& font, int width)
     return lines;
 }
 
+// A caption as the label draws it in a box of that size.
+QImage Drawn(Label& label, QSize size)
+{
+    label.resize(size);
+    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(label.palette().color(QPalette::Window));
+    label.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    return drawn;
+}
+
+// The label's lines at that width, each drawn by itself as QPainter draws a text in a box of one line.
+QImage DrawnLineByLine(const Label& label, const QString& text, int align, QSize size, int pitch)
+{
+    const bool rightToLeft = label.layoutDirection() == Qt::RightToLeft;
+    QImage expected(size, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(label.palette().color(QPalette::Window));
+    QPainter painter(&expected);
+    painter.setFont(FaceFor(label.font(), text));
+    painter.setPen(label.palette().color(QPalette::WindowText));
+    const QFontMetrics metrics(painter.font());
+    const QStringList lines = label.Lines(size.width());
+    const int height = pitch;
+    int y = 0;
+    if (align & Qt::AlignVCenter) y = (size.height() - int(lines.size()) * height) / 2;
+    if (align & Qt::AlignBottom) y = size.height() - int(lines.size()) * height;
+    const Qt::Alignment h =
+        QStyle::visualAlignment(label.layoutDirection(), Qt::Alignment(align) & Qt::AlignHorizontal_Mask);
+    for (const QString& line : lines) {
+        const Qt::Alignment along =
+            metrics.horizontalAdvance(line) > size.width() ? (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) : h;
+        painter.drawText(QRect(0, y, size.width(), height),
+                         int(along | Qt::AlignAbsolute | Qt::AlignTop) |
+                             (rightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight),
+                         line);
+        y += height;
+    }
+    painter.end();
+    return expected;
+}
+
 }  // namespace
 
 class TestForms : public QObject {
@@ -127,6 +167,8 @@ private slots:
     void numbersInCaptionsReadAsNumbers_data();
     void numbersInCaptionsReadAsNumbers();
     void captionDrawsAsQtDrawsTextInABox();
+    void arabicProseDrawsAsItsLinesAlone_data();
+    void arabicProseDrawsAsItsLinesAlone();
 
     void screenReaderTogglesAfterItsCall_data();
     void screenReaderTogglesAfterItsCall();
@@ -521,35 +563,65 @@ void TestForms::captionDrawsAsQtDrawsTextInABox()
     label.setAlignment(Qt::Alignment(align));
     label.SetCaption(text);
     label.resize(size);
-    const QColor back = label.palette().color(QPalette::Window);
-    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
-    drawn.fill(back);
-    label.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    QCOMPARE(Drawn(label, size), DrawnLineByLine(label, text, align, size, QFontMetrics(FaceFor(label.font(), text)).lineSpacing()));
+}
 
-    QImage expected(size, QImage::Format_ARGB32_Premultiplied);
-    expected.fill(back);
-    QPainter painter(&expected);
-    painter.setFont(FaceFor(label.font(), text));
-    painter.setPen(label.palette().color(QPalette::WindowText));
-    const QFontMetrics metrics(painter.font());
-    const QStringList lines = label.Lines(size.width());
-    const int height = metrics.lineSpacing();
-    int y = 0;
-    if (align & Qt::AlignVCenter) y = (size.height() - int(lines.size()) * height) / 2;
-    if (align & Qt::AlignBottom) y = size.height() - int(lines.size()) * height;
-    const Qt::Alignment h =
-        QStyle::visualAlignment(label.layoutDirection(), Qt::Alignment(align) & Qt::AlignHorizontal_Mask);
-    for (const QString& line : lines) {
-        const Qt::Alignment along =
-            metrics.horizontalAdvance(line) > size.width() ? (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) : h;
-        painter.drawText(QRect(0, y, size.width(), height),
-                         int(along | Qt::AlignAbsolute | Qt::AlignTop) |
-                             (rightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight),
-                         line);
-        y += height;
+// Arabic prose in every face and size the windows' captions ask for, at widths from a word's to
+// the whole text's: broken where taking word by word breaks it, and each line drawn as QPainter
+// draws it by itself.
+void TestForms::arabicProseDrawsAsItsLinesAlone_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("text");
+    struct Face {
+        const char* family;
+        double points;
+        bool bold;
+    };
+    const Face faces[] = {{"MS Sans Serif", 7.5, false},  {"MS Sans Serif", 8.25, false}, {"MS Sans Serif", 8.25, true},
+                          {"MS Sans Serif", 12, true},    {"MS Sans Serif", 13.5, true},  {"Windows UI", 8.25, true},
+                          {"Arial", 9.75, true},          {"Arial", 11.25, true},         {"Arial", 12, false},
+                          {"Arial", 14.25, true},         {"Traditional Arabic", 12, true}, {"Medina Lt BT", 9.75, true}};
+    const struct {
+        const char* name;
+        const char* text;
+    } texts[] = {
+        {"note", "عند كتابة عدد سالب فإنا نقوم أولاً بكتابة الأشارة ثم العدد وعليه فقد تتحول الأشارة عن يسار العدد "
+                 "أحياناً وهذا لا يؤثر على النتيجة فكل أشارة تظهر على يسار العدد تعني إن العدد سالب"},
+        {"marks and ligatures", "إِنَّ الْعَدَدَ السَّالِبَ لا يَتَغَيَّرُ لِلْأَبَدِ فَلا تَقْلَقْ مِنْ لَامِ الْأَلِفِ"},
+        {"elongated", "تحويل مـن الأطوال إلــى الأوزان والمساحات"},
+    };
+    for (const Face& f : faces)
+        for (const auto& t : texts)
+            QTest::addRow("%s %g%s, %s", f.family, f.points, f.bold ? " bold" : "", t.name)
+                << QString::fromLatin1(f.family) << f.points << f.bold << QString::fromUtf8(t.text);
+}
+
+void TestForms::arabicProseDrawsAsItsLinesAlone()
+{
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(QString, text);
+    Label label;
+    label.setFont(LayoutFont(family.toLatin1().constData(), points, bold));
+    label.setLayoutDirection(Qt::RightToLeft);
+    label.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    label.SetCaption(text);
+    const QFont face = FaceFor(label.font(), text);
+    const int whole = QFontMetrics(face).horizontalAdvance(text);
+    // A line is as high as Qt lays a line of the face out: its ascent, descent and leading.
+    const QFontMetricsF metrics(face);
+    const int pitch = qRound(metrics.ascent() + metrics.descent() + metrics.leading());
+    for (int width = 1; width <= whole + 2; ++width) {
+        const QStringList lines = label.Lines(width);
+        QCOMPARE(lines, WordByWord(text, face, width));
+        if (width % 3 != 0 && width < whole) continue;  // the pixels at every third width
+        const QSize size(width, int(lines.size()) * pitch);
+        QCOMPARE(Drawn(label, size), DrawnLineByLine(label, text, int(Qt::AlignHCenter | Qt::AlignTop), size, pitch));
     }
-    painter.end();
-    QCOMPARE(drawn, expected);
 }
 
 void TestForms::numbersInCaptionsReadAsNumbers_data()
