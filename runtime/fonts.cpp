@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include <fontconfig/fontconfig.h>
 
@@ -254,6 +257,39 @@ QList<QTextLayout::FormatRange> FallbackRanges(const QFont& face, const QString&
 
 }  // namespace runtime
 
+namespace {
+
+// The installed fonts of a configuration by the file they come from, in their order: built once,
+// as the system's fonts do not change while the configuration lives, and held with a reference
+// to it, so that a configuration built anew is never taken for this one.
+struct FilesOfFonts {
+    FcConfig* config = nullptr;
+    FcFontSet* fonts = nullptr;
+    int count = 0;
+    std::unordered_map<std::string, std::vector<int>> byFile;  // the fonts naming each file
+    std::vector<int> unnamed;                                   // the fonts naming none
+};
+
+// The fonts of the set that name the file and no other, or name none, in the set's order;
+// whether any names it.
+bool FontsOfFile(FcFontSet* set, const char* file, std::vector<FcPattern*>& candidates)
+{
+    bool named = false;
+    for (int f = 0; set && f < set->nfont; ++f) {
+        FcPattern* font = set->fonts[f];
+        FcChar8* own = nullptr;
+        int k = 0;
+        bool same = false;
+        for (; !same && FcPatternGetString(font, FC_FILE, k, &own) == FcResultMatch; ++k)
+            same = std::strcmp(reinterpret_cast<const char*>(own), file) == 0;
+        named = named || same;
+        if (same || k == 0) candidates.push_back(font);
+    }
+    return named;
+}
+
+}  // namespace
+
 // Qt 6.4 reads a face's rendering settings by asking fontconfig for the best match of a pattern
 // that names the face's own file; fontconfig scores every installed font for it, the largest
 // cost of loading a face at start-up. The file outranks every other property in that scoring,
@@ -277,17 +313,37 @@ extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult
     bool named = false;
     if (FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch &&
         FcPatternGetString(pattern, FC_FILE, 1, &second) != FcResultMatch) {
-        for (int s = 0; s < count; ++s)
-            for (int f = 0; f < sets[s]->nfont; ++f) {
-                FcPattern* font = sets[s]->fonts[f];
-                FcChar8* own = nullptr;
-                int k = 0;
-                bool same = false;
-                for (; !same && FcPatternGetString(font, FC_FILE, k, &own) == FcResultMatch; ++k)
-                    same = std::strcmp(reinterpret_cast<const char*>(own), reinterpret_cast<const char*>(file)) == 0;
-                named = named || same;
-                if (same || k == 0) candidates.push_back(font);
+        const auto* path = reinterpret_cast<const char*>(file);
+        // Every face Qt loads asks once: the system's fonts are looked up by their file, and the
+        // application's few are read through.
+        FcFontSet* system = FcConfigGetFonts(config, FcSetSystem);
+        {
+            static std::mutex guard;
+            static FilesOfFonts files;
+            const std::lock_guard<std::mutex> hold(guard);
+            if (files.config != config || files.fonts != system || (system && files.count != system->nfont)) {
+                if (files.config) FcConfigDestroy(files.config);
+                files = FilesOfFonts{FcConfigReference(config), system, system ? system->nfont : 0, {}, {}};
+                for (int f = 0; f < files.count; ++f) {
+                    FcChar8* own = nullptr;
+                    int k = 0;
+                    for (; FcPatternGetString(system->fonts[f], FC_FILE, k, &own) == FcResultMatch; ++k)
+                        files.byFile[reinterpret_cast<const char*>(own)].push_back(f);
+                    if (k == 0) files.unnamed.push_back(f);
+                }
             }
+            const auto found = files.byFile.find(path);
+            const std::vector<int> none;
+            const std::vector<int>& same = found != files.byFile.end() ? found->second : none;
+            named = !same.empty();
+            // In the set's order, as reading it through would give them; a font naming the file
+            // twice is one font.
+            std::vector<int> order;
+            std::merge(same.begin(), same.end(), files.unnamed.begin(), files.unnamed.end(), std::back_inserter(order));
+            order.erase(std::unique(order.begin(), order.end()), order.end());
+            for (const int f : order) candidates.push_back(system->fonts[f]);
+        }
+        named = FontsOfFile(FcConfigGetFonts(config, FcSetApplication), path, candidates) || named;
     }
     FcPattern* match = nullptr;
     if (named) {
