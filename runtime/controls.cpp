@@ -394,6 +394,8 @@ std::shared_ptr<QTextLayout> Label::Shaped(const QString& line) const
     auto layout = std::make_shared<QTextLayout>(NumbersReadLeftToRight(line, layoutDirection()), face,
                                                 const_cast<Label*>(this));
     layout->setFormats(FallbackRanges(face, layout->text()));
+    // Kept shaped past its layout: drawing it would shape it again.
+    layout->setCacheEnabled(true);
     QTextOption option;
     option.setTextDirection(layoutDirection());
     layout->setTextOption(option);

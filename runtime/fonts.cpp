@@ -85,10 +85,11 @@ bool SameName(const FcChar8* own, const FcChar8* name)
     }
 }
 
-// The character set of each installed font of each of the families, one a font, as fontconfig's
-// cache holds them, found in one pass over the installed fonts: listing each family by itself
-// costs a pass of its own, and the families paired here are asked about together. A font is
-// one of a family as fontconfig lists it: one of its family names is the name, case aside.
+// The character sets the installed fonts of each of the families draw, one for the styles that
+// draw alike, as fontconfig's cache holds them, found in one pass over the installed fonts:
+// listing each family by itself costs a pass of its own, and the families paired here are asked
+// about together. A font is one of a family as fontconfig lists it: one of its family names is
+// the name, case aside.
 const std::vector<FcCharSet*>& StyleCoverage(const QString& family)
 {
     static QHash<QString, std::vector<FcCharSet*>> known;
@@ -120,8 +121,12 @@ const std::vector<FcCharSet*>& StyleCoverage(const QString& family)
                 if (std::none_of(of.begin(), of.end(), [](bool b) { return b; })) continue;
                 FcCharSet* drawn = nullptr;
                 if (FcPatternGetCharSet(font, FC_CHARSET, 0, &drawn) != FcResultMatch) continue;
+                // One set for styles that draw the same, as fontconfig lists them: no set is
+                // then made of equal ones, whose parts the leak checker could not follow.
                 for (size_t n = 0; n < names.size(); ++n)
-                    if (of[n]) sets[n].push_back(FcCharSetCopy(drawn));
+                    if (of[n] && std::none_of(sets[n].begin(), sets[n].end(),
+                                              [drawn](const FcCharSet* set) { return FcCharSetEqual(set, drawn); }))
+                        sets[n].push_back(FcCharSetCopy(drawn));
             }
         }
         FcConfigDestroy(config);
@@ -148,7 +153,7 @@ const FcCharSet* Coverage(const QString& family, bool every)
     return coverage;
 }
 
-// How many styles of the family draw the character, of how many.
+// How many of the family's sets draw the character, of how many.
 std::pair<size_t, size_t> StylesDrawing(const QString& family, char32_t ch)
 {
     const std::vector<FcCharSet*>& styles = StyleCoverage(family);
