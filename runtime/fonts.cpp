@@ -268,6 +268,19 @@ namespace {
 // as the system's fonts do not change while the configuration lives, and held with a reference
 // to it, so that a configuration built anew is never taken for this one.
 struct FilesOfFonts {
+    FilesOfFonts() = default;
+    FilesOfFonts(const FilesOfFonts&) = delete;
+    FilesOfFonts& operator=(const FilesOfFonts&) = delete;
+    ~FilesOfFonts() { Forget(); }
+    void Forget()
+    {
+        if (config) FcConfigDestroy(config);
+        config = nullptr;
+        fonts = nullptr;
+        count = 0;
+        byFile.clear();
+        unnamed.clear();
+    }
     FcConfig* config = nullptr;
     FcFontSet* fonts = nullptr;
     int count = 0;
@@ -327,8 +340,10 @@ extern "C" FcPattern* FcFontMatch(FcConfig* config, FcPattern* pattern, FcResult
             static FilesOfFonts files;
             const std::lock_guard<std::mutex> hold(guard);
             if (files.config != config || files.fonts != system || (system && files.count != system->nfont)) {
-                if (files.config) FcConfigDestroy(files.config);
-                files = FilesOfFonts{FcConfigReference(config), system, system ? system->nfont : 0, {}, {}};
+                files.Forget();
+                files.config = FcConfigReference(config);
+                files.fonts = system;
+                files.count = system ? system->nfont : 0;
                 for (int f = 0; f < files.count; ++f) {
                     FcChar8* own = nullptr;
                     int k = 0;
