@@ -414,8 +414,8 @@ void Label::SetCaption(const QString& text)
 std::shared_ptr<QTextLayout> Label::Shaped(const QString& line) const
 {
     const QFont face = Face();
-    auto layout = std::make_shared<QTextLayout>(NumbersReadLeftToRight(line, layoutDirection()), face,
-                                                const_cast<Label*>(this));
+    auto layout =
+        std::make_shared<QTextLayout>(NumbersReadLeftToRight(line, layoutDirection()), face, const_cast<Label*>(this));
     layout->setFormats(FallbackRanges(face, layout->text()));
     // Kept shaped past its layout: drawing it would shape it again.
     layout->setCacheEnabled(true);
@@ -443,8 +443,7 @@ bool ArabicProse(const QString& paragraph, Qt::LayoutDirection direction)
         const QChar c = paragraph[i];
         if (c == u' ') {
             if (i == 0 || i + 1 == paragraph.size() || paragraph[i - 1] == u' ') return false;
-        } else if (c.isSurrogate() ||
-                   (c.script() != QChar::Script_Arabic && c.script() != QChar::Script_Inherited) ||
+        } else if (c.isSurrogate() || (c.script() != QChar::Script_Arabic && c.script() != QChar::Script_Inherited) ||
                    c.direction() == QChar::DirAN || c.direction() == QChar::DirEN) {
             return false;
         }

@@ -285,7 +285,7 @@ struct FilesOfFonts {
     FcFontSet* fonts = nullptr;
     int count = 0;
     std::unordered_map<std::string, std::vector<int>> byFile;  // the fonts naming each file
-    std::vector<int> unnamed;                                   // the fonts naming none
+    std::vector<int> unnamed;                                  // the fonts naming none
 };
 
 // The fonts of the set that name the file and no other, or name none, in the set's order;

@@ -563,7 +563,8 @@ void TestForms::captionDrawsAsQtDrawsTextInABox()
     label.setAlignment(Qt::Alignment(align));
     label.SetCaption(text);
     label.resize(size);
-    QCOMPARE(Drawn(label, size), DrawnLineByLine(label, text, align, size, QFontMetrics(FaceFor(label.font(), text)).lineSpacing()));
+    QCOMPARE(Drawn(label, size),
+             DrawnLineByLine(label, text, align, size, QFontMetrics(FaceFor(label.font(), text)).lineSpacing()));
 }
 
 // Arabic prose in every face and size the windows' captions ask for, at widths from a word's to
@@ -580,16 +581,18 @@ void TestForms::arabicProseDrawsAsItsLinesAlone_data()
         double points;
         bool bold;
     };
-    const Face faces[] = {{"MS Sans Serif", 7.5, false},  {"MS Sans Serif", 8.25, false}, {"MS Sans Serif", 8.25, true},
-                          {"MS Sans Serif", 12, true},    {"MS Sans Serif", 13.5, true},  {"Windows UI", 8.25, true},
-                          {"Arial", 9.75, true},          {"Arial", 11.25, true},         {"Arial", 12, false},
-                          {"Arial", 14.25, true},         {"Traditional Arabic", 12, true}, {"Medina Lt BT", 9.75, true}};
+    const Face faces[] = {
+        {"MS Sans Serif", 7.5, false}, {"MS Sans Serif", 8.25, false},   {"MS Sans Serif", 8.25, true},
+        {"MS Sans Serif", 12, true},   {"MS Sans Serif", 13.5, true},    {"Windows UI", 8.25, true},
+        {"Arial", 9.75, true},         {"Arial", 11.25, true},           {"Arial", 12, false},
+        {"Arial", 14.25, true},        {"Traditional Arabic", 12, true}, {"Medina Lt BT", 9.75, true}};
     const struct {
         const char* name;
         const char* text;
     } texts[] = {
-        {"note", "عند كتابة عدد سالب فإنا نقوم أولاً بكتابة الأشارة ثم العدد وعليه فقد تتحول الأشارة عن يسار العدد "
-                 "أحياناً وهذا لا يؤثر على النتيجة فكل أشارة تظهر على يسار العدد تعني إن العدد سالب"},
+        {"note",
+         "عند كتابة عدد سالب فإنا نقوم أولاً بكتابة الأشارة ثم العدد وعليه فقد تتحول الأشارة عن يسار العدد "
+         "أحياناً وهذا لا يؤثر على النتيجة فكل أشارة تظهر على يسار العدد تعني إن العدد سالب"},
         {"marks and ligatures", "إِنَّ الْعَدَدَ السَّالِبَ لا يَتَغَيَّرُ لِلْأَبَدِ فَلا تَقْلَقْ مِنْ لَامِ الْأَلِفِ"},
         {"elongated", "تحويل مـن الأطوال إلــى الأوزان والمساحات"},
     };
