@@ -10,6 +10,8 @@
 //   stop                 ends the program; "stopped"
 // BOXES is x,y,w,h[;x,y,w,h...] in the window's pixels, or "all". Failures answer "error TEXT".
 
+#include "peak.h"
+
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xinput.h>
@@ -68,14 +70,7 @@ long PeakKib(pid_t pid)
     if (pid <= 0) return 0;
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/status", int(pid));
-    FILE* status = std::fopen(path, "r");
-    if (!status) return 0;
-    char line[256];
-    long kib = 0;
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::strtol(line + 6, nullptr, 10);
-    std::fclose(status);
-    return kib;
+    return PeakKibFrom(path);
 }
 
 // Time on a processor of every thread of the process, in ms; less hit by a busy machine than the

@@ -18,6 +18,8 @@
 // Under callgrind the counts start again at the press (CALLGRIND_ZERO_STATS), so that an action's
 // count is that of the way from the press to its frame.
 
+#include "peak.h"
+
 #include <valgrind/callgrind.h>
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
@@ -105,17 +107,7 @@ F Next(const char* name, const char* library = nullptr)
     return reinterpret_cast<F>(real);
 }
 
-long PeakKib()
-{
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return 0;
-    char line[256];
-    long kib = 0;
-    while (std::fgets(line, sizeof line, status))
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kib = std::strtol(line + 6, nullptr, 10);
-    std::fclose(status);
-    return kib;
-}
+long PeakKib() { return PeakKibFrom("/proc/self/status"); }
 
 // A put of pixels into the box x, y, w, h of a drawable.
 void Put(xcb_drawable_t drawable, int x, int y, int w, int h)

@@ -413,10 +413,14 @@ void Label::SetCaption(const QString& text)
 
 std::shared_ptr<QTextLayout> Label::Shaped(const QString& line) const
 {
+    return OnOneLine(NumbersReadLeftToRight(line, layoutDirection()));
+}
+
+std::shared_ptr<QTextLayout> Label::OnOneLine(const QString& text) const
+{
     const QFont face = Face();
-    auto layout =
-        std::make_shared<QTextLayout>(NumbersReadLeftToRight(line, layoutDirection()), face, const_cast<Label*>(this));
-    layout->setFormats(FallbackRanges(face, layout->text()));
+    auto layout = std::make_shared<QTextLayout>(text, face, const_cast<Label*>(this));
+    layout->setFormats(FallbackRanges(face, text));
     // Kept shaped past its layout: drawing it would shape it again.
     layout->setCacheEnabled(true);
     QTextOption option;
@@ -494,20 +498,9 @@ const Label::Broken& Label::LaidOut(int width) const
         // and the one a word longer are shaped to settle it: shaping the line again for every word
         // it takes costs the square of its length.
         const bool prose = ArabicProse(paragraph, layoutDirection()) && FallbackRanges(Face(), paragraph).isEmpty();
-        std::shared_ptr<QTextLayout> guessed;
-        if (NumbersReadLeftToRight(paragraph, layoutDirection()) == paragraph) {
-            guessed = layoutOf(paragraph);
-        } else {
-            guessed = std::make_shared<QTextLayout>(paragraph, Face(), const_cast<Label*>(this));
-            guessed->setFormats(FallbackRanges(Face(), paragraph));
-            QTextOption option;
-            option.setTextDirection(layoutDirection());
-            option.setWrapMode(QTextOption::NoWrap);
-            guessed->setTextOption(option);
-            guessed->beginLayout();
-            guessed->createLine();
-            guessed->endLayout();
-        }
+        const std::shared_ptr<QTextLayout> guessed = NumbersReadLeftToRight(paragraph, layoutDirection()) == paragraph
+                                                         ? layoutOf(paragraph)
+                                                         : OnOneLine(paragraph);
         const QTextLine shaped = guessed->lineAt(0);
         auto guess = [&](size_t first, size_t last) {
             return std::abs(shaped.cursorToX(ends[last]) - shaped.cursorToX(start(first)));

@@ -124,6 +124,8 @@ private:
     bool Overlaps(const QRect& area) const;
     // A line laid out as it is drawn; measuring it and drawing it are one shaping.
     std::shared_ptr<QTextLayout> Shaped(const QString& line) const;
+    // The text on one line in the label's face and direction, as it stands.
+    std::shared_ptr<QTextLayout> OnOneLine(const QString& text) const;
     struct Broken {
         int width = -1;
         QString text;

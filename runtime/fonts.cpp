@@ -101,6 +101,7 @@ const std::vector<FcCharSet*>& StyleCoverage(const QString& family)
             for (const char* name : {c.face, c.latin, c.arabic})
                 if (!known.contains(QString::fromLatin1(name)) && names.front() != name) names.emplace_back(name);
     std::vector<std::vector<FcCharSet*>> sets(names.size());
+    std::vector<bool> of(names.size());  // which of the names a font bears
     if (FcConfig* config = FcConfigReference(nullptr)) {
         for (const FcSetName which : {FcSetSystem, FcSetApplication}) {
             FcFontSet* fonts = FcConfigGetFonts(config, which);
@@ -108,7 +109,7 @@ const std::vector<FcCharSet*>& StyleCoverage(const QString& family)
                 FcPattern* font = fonts->fonts[f];
                 FcPatternIter names_of;  // the font's family names, its object looked up once
                 if (!FcPatternFindIter(font, &names_of, FC_FAMILY)) continue;
-                std::vector<bool> of(names.size(), false);
+                std::fill(of.begin(), of.end(), false);
                 const int count = FcPatternIterValueCount(font, &names_of);
                 for (int k = 0; k < count; ++k) {
                     FcValue own;

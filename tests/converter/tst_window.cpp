@@ -725,10 +725,7 @@ void TestWindow::boxesShowTheirStart()
                 uitest::Press(&target, Qt::Key_Tab);
                 return;
             }
-            uitest::Press(&target, Qt::Key_Home);
-            uitest::Press(&target, Qt::Key_End);
-            uitest::Press(&target, Qt::Key_Left);
-            uitest::ClickRow(&w->List("List1"), 3);
+            ink::LeaveScrolled(target, [&] { uitest::ClickRow(&w->List("List1"), 3); });
             return;
         }
         // Metres to metres, so that the result is the amount as DoubleToText writes it.

@@ -23,20 +23,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import xsession  # noqa: E402
 from xsession import merged  # noqa: E402
+from windowfacts import MESSAGE_TITLES, TITLES  # noqa: E402
 
 # The faces the runtime maps the layouts' fonts to; a missing one means a missing package.
 FONTS = ["Noto Sans Arabic UI", "Noto Naskh Arabic UI", "Noto Kufi Arabic", "Amiri", "Liberation Sans",
          "DejaVu Sans"]
 
-# The titles the windows must carry, as their layouts caption them, and their programs' message
-# boxes: written here, not read from the tables that build the windows.
-TITLES = {
-    ("varnok", "Form1"): "Varnok ( تصميم وبرمجة Dastrelo )",
-    ("skelvi", "Form1"): "برنامج لحل Skelvi",
-    ("skelvi", "Form2"): "طريقة أستخدام البرنامج",
-    ("brunthe", "Form1"): "تطبيقات على المربع",
-}
-MESSAGE_TITLES = {"varnok": "Varnok", "skelvi": "Skelvi", "brunthe": "Brunthe"}
 
 # Beyond a double, then in range: the press fails on the quotient.
 QUOTIENT_BEYOND = ["1E-300", "0", "0", "1E300"]

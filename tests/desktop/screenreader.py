@@ -25,6 +25,7 @@ from gi.repository import Atspi  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import xsession  # noqa: E402
+from windowfacts import accessible_app  # noqa: E402
 from xsession import Failed, wait_for  # noqa: E402
 
 ARABIC = re.compile("[\u0621-\u064A]")
@@ -124,12 +125,7 @@ class Program:
         wait_for(name + "'s window", lambda: any(showing(w) for w in self.windows()))
 
     def _find(self):
-        desktop = Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and app.get_process_id() == self.process.pid:
-                return app
-        return None
+        return accessible_app(Atspi, self.process.pid)
 
     def windows(self):
         return [self.app.get_child_at_index(i) for i in range(self.app.get_child_count())]

@@ -34,17 +34,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import xsession  # noqa: E402
 from xsession import Failed, merged  # noqa: E402
-
-# The windows' captions, exactly, and their programs' message boxes' titles: written here, not
-# read from the tables that build the windows. A Wayland desktop finds a program's entry and icon
-# by the app_id, which must be the desktop id in the list of programs.
-TITLES = {
-    ("varnok", "Form1"): "Varnok ( تصميم وبرمجة Dastrelo )",
-    ("skelvi", "Form1"): "برنامج لحل Skelvi",
-    ("skelvi", "Form2"): "طريقة أستخدام البرنامج",
-    ("brunthe", "Form1"): "تطبيقات على المربع",
-}
-MESSAGE_TITLES = {"varnok": "Varnok", "skelvi": "Skelvi", "brunthe": "Brunthe"}
+from windowfacts import MESSAGE_TITLES, TITLES, accessible_app  # noqa: E402
 
 # How each title reads on an X11 title bar, as its words (runs of ink between the spaces) from
 # the left: "-" a word that stays on the baseline of the Latin words, "v" one that reaches below
@@ -246,12 +236,7 @@ class Program:
             context = gi.repository.GLib.MainContext.default()
             while context.iteration(False):
                 pass
-            desktop = Atspi.get_desktop(0)
-            for i in range(desktop.get_child_count()):
-                app = desktop.get_child_at_index(i)
-                if app is not None and app.get_process_id() == self.process.pid:
-                    return app
-            return None
+            return accessible_app(Atspi, self.process.pid)
         if self.app is None:
             self.app = wait_for("%s on the accessibility bus" % self.name, find)
         return self.app
@@ -331,6 +316,7 @@ class Check:
         layout = self.layouts[program.name][form]
         size = tuple(layout["client"][2:])
         desktop_id = self.layouts["programs"][program.name]["desktopId"]
+        # A Wayland desktop finds a program's entry and icon by its app_id.
         self.expect(toplevel.app_id == desktop_id,
                     "%s has the app_id %r, not its desktop id %r" % (what, toplevel.app_id, desktop_id))
         self.expect(toplevel.least == size and toplevel.most == size,

@@ -1031,19 +1031,15 @@ void TestWindow::boxesShowTheirStart()
                 uitest::Press(&target, Qt::Key_Tab);
                 return;
             }
-            uitest::Press(&target, Qt::Key_Home);
-            uitest::Press(&target, Qt::Key_End);
-            uitest::Press(&target, Qt::Key_Left);
-            QTest::mouseClick(&Box(target.objectName() == QLatin1String("Text1") ? "Text7" : "Text1"), Qt::LeftButton);
+            ink::LeaveScrolled(target, [&] {
+                QTest::mouseClick(&Box(target.objectName() == QLatin1String("Text1") ? "Text7" : "Text1"),
+                                  Qt::LeftButton);
+            });
             return;
         }
         Enter(typed);
         PressResult();
-        if (way == QLatin1String("passed through")) {
-            QTest::mouseClick(&target, Qt::LeftButton);
-            uitest::Press(&target, Qt::Key_End);
-            uitest::Press(&target, Qt::Key_Tab);
-        }
+        if (way == QLatin1String("passed through")) ink::PassThrough(target);
     };
 
     // Each number is wider than its box, so the box can show only a part of it.

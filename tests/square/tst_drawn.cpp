@@ -12,8 +12,6 @@
 
 using look::Band;
 
-namespace {}  // namespace
-
 class TestDrawn : public QObject {
     Q_OBJECT
 

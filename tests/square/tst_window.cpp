@@ -561,18 +561,11 @@ void TestWindow::boxesShowTheirStart()
                 uitest::Press(&target, Qt::Key_Tab);
                 return;
             }
-            uitest::Press(&target, Qt::Key_Home);
-            uitest::Press(&target, Qt::Key_End);
-            uitest::Press(&target, Qt::Key_Left);
-            QTest::mouseClick(&form->Get("Text5"), Qt::LeftButton);
+            ink::LeaveScrolled(target, [&] { QTest::mouseClick(&form->Get("Text5"), Qt::LeftButton); });
             return;
         }
         QVERIFY(Do(*form, {QStringLiteral("Text1=") + text, "Command1"}).isEmpty());
-        if (way == QLatin1String("passed through")) {
-            QTest::mouseClick(&target, Qt::LeftButton);
-            uitest::Press(&target, Qt::Key_End);
-            uitest::Press(&target, Qt::Key_Tab);
-        }
+        if (way == QLatin1String("passed through")) ink::PassThrough(target);
     };
 
     const QString wrong = ink::ShowsStart(target, [&] { put(twin); }, twinShown, [&] { put(input); }, shown, wider);

@@ -147,6 +147,21 @@ QString ToolTipOf(QWidget& widget)
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
+void LeaveScrolled(QLineEdit& box, const std::function<void()>& away)
+{
+    QTest::keyClick(&box, Qt::Key_Home);
+    QTest::keyClick(&box, Qt::Key_End);
+    QTest::keyClick(&box, Qt::Key_Left);
+    away();
+}
+
+void PassThrough(QLineEdit& box)
+{
+    QTest::mouseClick(&box, Qt::LeftButton);
+    QTest::keyClick(&box, Qt::Key_End);
+    QTest::keyClick(&box, Qt::Key_Tab);
+}
+
 QString ShowsStart(QLineEdit& box, const std::function<void()>& putTwin, const QString& twinShown,
                    const std::function<void()>& put, const QString& shown, bool wider)
 {

@@ -42,6 +42,12 @@ QString StartsWithMinus(QLineEdit& box);
 // The tooltip the box shows when the pointer rests on it, or "" when it shows none.
 QString ToolTipOf(QWidget& widget);
 
+// The ways the user leaves a box whose number was put in: scrolled by the keys to a place short
+// of its end (Home, End, Left), the focus then taken away by `away`; or passed through, clicked
+// into, sent to its end and left by Tab.
+void LeaveScrolled(QLineEdit& box, const std::function<void()>& away);
+void PassThrough(QLineEdit& box);
+
 // Fills the box with a twin of the number (the same text but its first digit) and then with
 // the number, each put leaving the box without the focus; "" when the box then shows the
 // number from its start: its minus drawn first, its first digit drawn (the twin draws
