@@ -1,0 +1,214 @@
+#include "runtime/buttons.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTextLayout>
+#include <QTextOption>
+
+namespace runtime {
+
+CommandButton::CommandButton(QWidget* parent) : QPushButton(parent)
+{
+    setAutoDefault(true);
+    connect(this, &QPushButton::clicked, this, &CommandButton::Click);
+}
+
+namespace {
+
+// Draws the button with its caption laid out here, where the style's own drawing of it is
+// matched; false, having drawn nothing, where it is not.
+bool DrawCaption(const QPushButton& button, QStylePainter& painter, QStyleOptionButton& option)
+{
+    // Fusion draws the caption as QPainter draws a text in a box, which asks the font for its
+    // leading and so loads the face a second time, for common script, only to add the leading
+    // to nothing on one line. Its way is followed here for what it is known to be: one plain
+    // line, no icon, no menu, in Fusion itself (not a style wrapping it or another style),
+    // which draws a disabled caption in the disabled colours alone, neither etched nor dithered.
+    const QString caption = option.text;
+    const QFont font = painter.font();
+    if (qstrcmp(button.style()->metaObject()->className(), "QFusionStyle") != 0 || caption.isEmpty() ||
+        !option.icon.isNull() || (option.features & QStyleOptionButton::HasMenu) || font.underline() ||
+        font.overline() || font.strikeOut())
+        return false;
+    // Mnemonics, tabs, line breaks and length variants change the text before it is laid out.
+    for (const QChar c : caption)
+        if (c == u'&' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x9c)) return false;
+
+    QTextLayout layout(caption, font);
+    // Kept shaped past the end of the layout, or drawing it shapes it again.
+    layout.setCacheEnabled(true);
+    QTextOption text;
+    text.setTextDirection(painter.layoutDirection());
+    layout.setTextOption(text);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(0x01000000);
+    line.setPosition(QPointF(0, 0));
+    const bool oneLine = !layout.createLine().isValid();
+    layout.endLayout();
+    if (!oneLine) return false;
+
+    // Centred in the contents as a whole line, in fractions of a pixel, and cut at the box
+    // only where the line's natural width or height leaves it.
+    const QRectF box = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
+    const qreal height = line.ascent() + line.descent();
+    const qreal width = line.naturalTextWidth();
+    const qreal top = (box.height() - height) / 2;
+    const bool cut = !box.contains(QRectF(box.x() + (box.width() - width) / 2, box.y() + top, width, height));
+
+    option.text.clear();
+    painter.drawControl(QStyle::CE_PushButton, option);
+    painter.setPen(QPen(option.palette.brush(QPalette::ButtonText), painter.pen().widthF()));
+    if (cut) painter.setClipRect(box, Qt::IntersectClip);
+    line.draw(&painter, QPointF(box.x() + (box.width() - line.horizontalAdvance()) / 2, box.y() + top));
+    return true;
+}
+
+}  // namespace
+
+void CommandButton::paintEvent(QPaintEvent* event)
+{
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QStylePainter painter(this);
+    if (!DrawCaption(*this, painter, option)) {
+        painter.end();
+        QPushButton::paintEvent(event);
+    }
+}
+
+OptionButton::OptionButton(QWidget* parent) : QRadioButton(parent)
+{
+    connect(this, &QRadioButton::toggled, this, [this](bool chosen) {
+        UpdateGroupFocus();
+        if (chosen) emit Click();
+    });
+}
+
+void OptionButton::UpdateGroupFocus()
+{
+    const QWidget* owner = parentWidget();
+    if (!owner) return;
+    const auto group = owner->findChildren<OptionButton*>(Qt::FindDirectChildrenOnly);
+    bool anyChosen = false;
+    for (const OptionButton* b : group) anyChosen = anyChosen || b->isChecked();
+    for (OptionButton* b : group) b->setFocusPolicy(!anyChosen || b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
+CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent)
+{
+    connect(this, &QCheckBox::stateChanged, this, [this] { emit Click(); });
+}
+
+int CheckBox::Value() const
+{
+    switch (checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    case Qt::Unchecked:
+        break;
+    }
+    return 0;
+}
+
+void CheckBox::SetValue(int value)
+{
+    setCheckState(value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked);
+}
+
+void CheckBox::nextCheckState() { setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked); }
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    // Every entry is one line of plain text in the list's font: measuring the first sizes them
+    // all, where Qt would shape every entry to lay the list out, and again to paint it.
+    setUniformItemSizes(true);
+    // Room for the focus frame inside the border, where scrolling the entries never moves it.
+    setViewportMargins(kFocusMargin, kFocusMargin, kFocusMargin, kFocusMargin);
+    connect(this, &QListWidget::itemSelectionChanged, this, &ListBox::Click);
+}
+
+void ListBox::AddItem(const QString& text) { addItem(text); }
+
+QString ListBox::Text() const
+{
+    const auto chosen = selectedItems();
+    return chosen.isEmpty() ? QString() : chosen.first()->text();
+}
+
+void ListBox::SetText(const QString& text)
+{
+    for (int row = 0; row < count(); ++row) {
+        if (item(row)->text() == text) {
+            setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+            return;
+        }
+    }
+    // No entry bears the text: none is chosen, and the arrow keys start again from the top.
+    clearSelection();
+    setCurrentItem(nullptr);
+}
+
+void ListBox::keyPressEvent(QKeyEvent* event)
+{
+    // With nothing chosen, the first arrow press chooses the first entry rather than skipping it.
+    const bool arrow = event->key() == Qt::Key_Down || event->key() == Qt::Key_Up;
+    if (arrow && event->modifiers() == Qt::NoModifier && selectedItems().isEmpty() && count() > 0) {
+        setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
+        event->accept();
+        return;
+    }
+    // The other keys move from the first entry, which Qt would otherwise make current on focus.
+    if (!currentItem() && count() > 0)
+        selectionModel()->setCurrentIndex(model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    QListWidget::keyPressEvent(event);
+}
+
+void ListBox::focusInEvent(QFocusEvent* event)
+{
+    QListWidget::focusInEvent(event);
+    // Qt makes the first entry current on focus, and draws it as if it were chosen.
+    if (selectedItems().isEmpty() && currentItem()) selectionModel()->clearCurrentIndex();
+    update();
+}
+
+void ListBox::focusOutEvent(QFocusEvent* event)
+{
+    QListWidget::focusOutEvent(event);
+    update();
+}
+
+bool ListBox::event(QEvent* event)
+{
+    const bool handled = QListWidget::event(event);
+    // Qt marks the focus on the current entry alone, and only once the keyboard moved it there,
+    // so a list with nothing chosen shows none. The frame is drawn over the list's border,
+    // outside the entries, where scrolling them never moves it.
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(this);
+        painter.setBrush(Qt::NoBrush);
+        // The margin about the entries has their background, and with the focus the frame is
+        // the list's border and the margin along it, two pixels wide, to be seen in a dark
+        // palette too.
+        painter.setPen(palette().color(QPalette::Base));
+        const QRect margin = viewport()->geometry().adjusted(-kFocusMargin, -kFocusMargin, 0, 0);
+        for (int i = 0; i < kFocusMargin; ++i)
+            painter.drawRect(QRect(margin.topLeft(), margin.size() + QSize(kFocusMargin - 1, kFocusMargin - 1))
+                                 .adjusted(i, i, -i, -i));
+        if (hasFocus()) {
+            painter.setPen(palette().color(QPalette::Active, QPalette::Highlight));
+            for (int i = 0; i < frameWidth() + kFocusMargin; ++i)
+                painter.drawRect(rect().adjusted(i, i, -1 - i, -1 - i));
+        }
+    }
+    return handled;
+}
+
+}  // namespace runtime

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QFont>
+#include <QLineEdit>
+#include <QString>
+#include <deque>
+#include <optional>
+
+namespace runtime {
+
+// What the user types or pastes is cut at kTypedLimit characters, as Qt cuts it, so that no
+// box grows past what a line can lay out at once. What the program writes through Write is
+// kept whole, however long: the handlers write only through it.
+// Without the focus a box shows the start of its text, a number's sign and leading digits,
+// and a text wider than the box is shown whole in its tooltip.
+class TextBox : public QLineEdit {
+    Q_OBJECT
+public:
+    // Every key lays the whole line out again, at about 0.75 µs a character of mixed Arabic and
+    // digits. Qt's own 32,767 costs some 25 ms a key, near the 33 ms at which a held key
+    // repeats; 4,096 costs 3 ms, and still holds a hundred times any number a user types.
+    static constexpr int kTypedLimit = 4096;
+    // Qt's undo history keeps some 20 bytes for every character an edit takes out or puts in, and
+    // never gives them back: a full box pasted over and over grows it by a quarter of a megabyte an
+    // edit. Past kUndoHeld characters or kUndoEdits edits it is cut to the newest edits, taken
+    // while they hold less than half of each: the last paste over a full box and what was typed
+    // after it, or the last 64 edits, stay undoable, and a box's history stays under a megabyte.
+    static constexpr qsizetype kUndoHeld = 4 * kTypedLimit;
+    static constexpr qsizetype kUndoEdits = 128;
+
+    explicit TextBox(QWidget* parent = nullptr);
+    // Writes the text whole, past the typed limit; QLineEdit::setText would cut it there.
+    void Write(const QString& text);
+    // The face the box draws its text in. An empty box without the focus draws nothing of it, so
+    // it takes the face when it first has text or the focus: laying out an empty line in a face
+    // would load the face, which start-up need not pay for.
+    void SetFace(const QFont& face);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // A long written text lifts the limit only while it stands: once it shrinks, by the user or
+    // by clear(), the limit follows it down to the typed limit.
+    void FitLimit();
+    // Qt keeps the line scrolled to the cursor, typed or written at the end of a number.
+    void ShowStart();
+    // Whether the text is wider than the line it is drawn in, so that part of it is scrolled away.
+    bool Overflows() const;
+    bool fitQueued_ = false;
+    void TakeFace();
+    std::optional<QFont> face_;  // the face to take, while the box is empty and without the focus
+
+    // The edits Qt's history holds, oldest first, as what each took out and put in at its place.
+    struct Edit {
+        qsizetype at = 0;
+        QString removed;
+        QString inserted;
+        QString Undone(const QString& text) const;
+        QString Redone(const QString& text) const;
+    };
+    void RecordEdit(const QString& now);
+    void ForgetEdits();
+    void TrimHistory();
+    std::deque<Edit> edits_;
+    std::deque<Edit> undone_;  // newest undone last, as redo takes them back
+    qsizetype heldCharacters_ = 0;
+    QString recorded_;  // the text after the newest edit
+    bool trimQueued_ = false;
+    bool replaying_ = false;
+    // Where the user left the cursor and the selection when the focus left, to come back to.
+    struct Left {
+        bool kept = false;
+        QString text;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+    };
+    Left left_;
+};
+
+}  // namespace runtime
