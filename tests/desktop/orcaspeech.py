@@ -6,9 +6,14 @@ a user who cannot see the window does. Orca speaks through speech-dispatcher and
 module, whose sound goes to ALSA's null device. Everything runs on a private X server with
 openbox, on the D-Bus session this script is started in, with the session's own accessibility
 bus, and everything started here or for this session ends with it. Run it inside its own D-Bus
-session:
+session, one program or several (each then after the other):
 
     dbus-run-session -- orcaspeech.py name=PATH ...
+
+Every wait is on state, never on time: where the focus is comes from AT-SPI (the focused
+state), and what Orca answers to a key is what it speaks after its handling of that key (the key's
+echo) has begun. Before each key Orca has handled every event it was sent and said nothing for a
+moment; before the first, it has also announced the window and the control with the focus.
 """
 
 import os
@@ -23,15 +28,31 @@ import threading
 import time
 import tty
 
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import xsession  # noqa: E402
+from windowfacts import accessible_app  # noqa: E402
 
 # How long Orca may take to speak what a key or a press calls for, on a loaded two-core machine
 # with the sanitized build: a wait only runs this long when the test is failing anyway.
 SPEECH_TIMEOUT = 45
 # Orca's "SPEECH OUTPUT: 'text'" lines; a text with a quote in it is written in double quotes.
 SPOKEN = re.compile(r"SPEECH OUTPUT: (?:'(.*)'|\"(.*)\")\s*(?:\{.*\})?$")
+# Orca's handling of a key press begins with this line, which names the key by its keysym (a
+# typed character by itself); the key's echo is spoken within it.
+KEY_PRESS = re.compile(r"^vvvvv PROCESS ATSPI_KEY_PRESSED_EVENT: '(.*)' \(\d+\) vvvvv$")
+# Orca's event queue: each AT-SPI event it takes is queued, then dequeued (or pruned in a flood)
+# and handled between a "vvvvv PROCESS" and a "^^^^^ PROCESS" line, as is each key.
+QUEUED = "EVENT MANAGER: Queueing "
+TAKEN = ("EVENT MANAGER: Dequeued ", "EVENT MANAGER: Pruning ")
+# How long Orca must have written nothing, its queue empty, to count as quiet: Orca writes many
+# lines for every event it handles, so a silence this long means it is waiting for the next.
+QUIET = 0.3
 
 ARABIC = re.compile("[\u0621-\u064A]")
 
@@ -50,17 +71,22 @@ class Failed(Exception):
 
 
 class Record:
-    """What Orca spoke, read from its debug log as Orca writes it. Orca writes the log through a
-    file that is line-buffered only when it is a terminal, so the log is a pseudo-terminal read
-    here, and kept whole in a file for the failure reports."""
+    """What Orca spoke, the keys it handled and the state of its event queue, read from its debug
+    log as Orca writes it. Orca writes the log through a file that is line-buffered only when it
+    is a terminal, so the log is a pseudo-terminal read here, and kept whole in a file for the
+    failure reports. A place in the record is a line of the log."""
 
     def __init__(self, keep):
         self.master, slave = pty.openpty()
         tty.setraw(slave)  # no echo, no added carriage returns
         self.path = os.ttyname(slave)
         self.slave = slave
-        self.lines = []
-        self.spoken = []  # (index into lines, text)
+        self.lines = 0
+        self.spoken = []  # (line, text)
+        self.keys = []  # (line, key) of each key press Orca began to handle
+        self.queued = self.taken = 0  # events Orca queued, and took off its queue
+        self.begun = self.ended = 0  # events and keys Orca began, and finished, handling
+        self.last = time.monotonic()  # when Orca last wrote
         self.lock = threading.Condition()
         self.keep = open(keep, "w")
         self.thread = threading.Thread(target=self._read, daemon=True)
@@ -79,37 +105,102 @@ class Record:
             *complete, pending = pending.split(b"\n")
             with self.lock:
                 for raw in complete:
-                    line = raw.decode("utf-8", "replace")
-                    self.keep.write(line + "\n")
-                    self.lines.append(line)
-                    found = SPOKEN.search(line)
-                    if found:
-                        self.spoken.append((len(self.lines) - 1, found.group(1) or found.group(2) or ""))
+                    self._line(raw.decode("utf-8", "replace"))
+                self.last = time.monotonic()
                 self.lock.notify_all()
 
+    def _line(self, line):
+        self.keep.write(line + "\n")
+        at = self.lines
+        self.lines += 1
+        found = SPOKEN.search(line)
+        if found:
+            self.spoken.append((at, found.group(1) or found.group(2) or ""))
+        elif line.startswith("vvvvv PROCESS "):
+            self.begun += 1
+            key = KEY_PRESS.match(line)
+            if key:
+                self.keys.append((at, key.group(1)))
+        elif line.startswith("^^^^^ PROCESS "):
+            self.ended += 1
+        elif QUEUED in line:
+            self.queued += 1
+        elif any(t in line for t in TAKEN):
+            self.taken += 1
+
     def mark(self):
-        """A place in the record: what Orca speaks from now on comes after it."""
+        """A place in the record: what Orca writes from now on comes after it."""
         with self.lock:
-            return len(self.spoken)
+            return self.lines
 
     def since(self, mark):
         with self.lock:
-            return [text for _, text in self.spoken[mark:]]
+            return [text for at, text in self.spoken if at >= mark]
+
+    def _until(self, what, found, timeout):
+        """Waits, holding the lock, until found() gives a value, which it returns."""
+        deadline = time.monotonic() + timeout
+        while True:
+            value = found()
+            if value is not None:
+                return value
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise Failed("%s within %d s" % (what, timeout))
+            self.lock.wait(min(left, QUIET))
 
     def wait(self, what, match, mark, timeout=SPEECH_TIMEOUT):
         """Waits for Orca to speak, after the mark, a text that `match` accepts; returns the
         texts spoken after the mark up to and including it."""
-        deadline = time.monotonic() + timeout
+        def found():
+            texts = [text for at, text in self.spoken if at >= mark]
+            for i, text in enumerate(texts):
+                if match(text):
+                    return texts[:i + 1]
+            return None
         with self.lock:
-            while True:
-                texts = [text for _, text in self.spoken[mark:]]
-                for i, text in enumerate(texts):
-                    if match(text):
-                        return texts[:i + 1]
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    raise Failed("Orca did not speak %s within %d s; it spoke %r" % (what, timeout, texts))
-                self.lock.wait(left)
+            try:
+                return self._until("Orca did not speak " + what, found, timeout)
+            except Failed as e:
+                raise Failed("%s; it spoke %r" % (e, [t for a, t in self.spoken if a >= mark])) from None
+
+    def handled(self, keys, mark, timeout=SPEECH_TIMEOUT):
+        """Waits for Orca to begin handling these key presses, in this order, after the mark (a
+        Shift between them is the shift of a capital); returns the place where it began the last,
+        from which on Orca's answer to it comes."""
+        def found():
+            wanted = list(keys)
+            for at, key in self.keys:
+                if at >= mark and wanted and key == wanted[0]:
+                    wanted.pop(0)
+                    if not wanted:
+                        return at
+            return None
+        with self.lock:
+            try:
+                return self._until("Orca did not handle the keys %r" % (keys,), found, timeout)
+            except Failed as e:
+                raise Failed("%s; it handled %r" % (e, [k for a, k in self.keys if a >= mark])) from None
+
+    def busy(self):
+        """What Orca has still to do: events queued and not taken, and events and keys begun and
+        not finished; nothing when it has handled all it was sent."""
+        with self.lock:
+            return self.queued - self.taken, self.begun - self.ended
+
+    def quiet(self, timeout=SPEECH_TIMEOUT):
+        """Waits until Orca has handled every event it was sent and has then written nothing for a
+        moment."""
+        def found():
+            if self.busy() == (0, 0) and time.monotonic() - self.last >= QUIET:
+                return True
+            return None
+        with self.lock:
+            try:
+                self._until("Orca was not quiet", found, timeout)
+            except Failed as e:
+                queued, handling = self.busy()
+                raise Failed("%s: %d events queued, %d in hand" % (e, queued, handling)) from None
 
     def close(self):
         os.close(self.slave)
@@ -222,6 +313,22 @@ def names(utterance, name):
     return utterance.startswith(name) and not ARABIC.search(utterance[len(name):])
 
 
+def focused_in(node):
+    """The first control, in reading order, that holds the focused state under the node; a list's
+    entries are not looked into."""
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is None:
+            continue
+        if child.get_state_set().contains(Atspi.StateType.FOCUSED):
+            return child
+        if child.get_role() not in (Atspi.Role.LIST, Atspi.Role.LIST_BOX, Atspi.Role.TABLE):
+            found = focused_in(child)
+            if found is not None:
+                return found
+    return None
+
+
 class Program:
     """A program started for the screen reader, driven by keyboard alone."""
 
@@ -234,44 +341,76 @@ class Program:
         self.process = subprocess.Popen([path], env=session.env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         self.window = session.x.next_client(known)
-        # Orca speaks the window as it becomes active, then the control with the focus.
+        self.app = xsession.wait_for(name + " on the accessibility bus", self._find, timeout=SPEECH_TIMEOUT)
+        # Orca speaks the window as it becomes active, then the control with the focus; the first
+        # key waits for both, or Orca's late word on the focus would be taken for its answer.
         self.first = self.record.wait("the window of " + name, lambda t: t.endswith("frame."), mark)
+        focus = self.focused_control()
+        self.record.wait("%s: the control with the focus, %r" % (name, focus.get_name()),
+                         lambda t: names(t, focus.get_name()), mark)
+        self.record.quiet()
 
-    def key(self, *keys):
-        for key in keys:
-            subprocess.run(["xdotool", "key", "--clearmodifiers", key], env=self.session.env, check=True)
+    def _find(self):
+        return accessible_app(Atspi, self.process.pid)
+
+    def focused(self):
+        """The control that holds the focus, as AT-SPI tells it now, or None."""
+        self.app.clear_cache()  # states as the program holds them, not as this process last read them
+        for i in range(self.app.get_child_count()):
+            window = self.app.get_child_at_index(i)
+            if window is not None and window.get_state_set().contains(Atspi.StateType.ACTIVE):
+                return focused_in(window)
+        return None
+
+    def focused_control(self, other_than=None):
+        """Waits for a control other than `other_than` to hold the focus; returns it."""
+        def found():
+            node = self.focused()
+            return node if node is not None and node != other_than else None
+        try:
+            return xsession.wait_for("the focus", found, timeout=SPEECH_TIMEOUT)
+        except xsession.Failed:
+            raise Failed("%s: no control %s holds the focus" % (
+                self.name, "but %r" % other_than.get_name() if other_than else "")) from None
+
+    def key(self, key):
+        """Presses a key once Orca is quiet; returns the place in the record where Orca began to
+        handle it, after which its answer comes."""
+        self.record.quiet()
+        mark = self.record.mark()
+        subprocess.run(["xdotool", "key", "--clearmodifiers", key], env=self.session.env, check=True)
+        return self.record.handled([key], mark)
 
     def type(self, text):
+        """Types the text once Orca is quiet, and waits for Orca to have handled its last key."""
+        self.record.quiet()
+        mark = self.record.mark()
         subprocess.run(["xdotool", "type", "--delay", "60", "--", text], env=self.session.env, check=True)
+        self.record.handled(list(text), mark)
+
+    def settle(self, mark):
+        """What Orca spoke after the mark, once it is quiet."""
+        self.record.quiet()
+        return self.record.since(mark)
 
     def tab_to(self, name, limit=25):
-        """Presses Tab until Orca speaks the control of that name, as a user finds a control by
-        ear; returns what Orca spoke on reaching it."""
+        """Presses Tab until the control of that name holds the focus, as AT-SPI tells it, and Orca
+        has named it after the Tab's echo, as a user finds a control by ear; returns what Orca
+        spoke on reaching it."""
         for _ in range(limit):
-            mark = self.record.mark()
-            self.key("Tab")
-            # Each Tab is echoed, then the control reached is spoken, in a few utterances.
-            self.record.wait("a control after Tab", lambda t: t != "tab ", mark)
-            spoken = self.settle(mark)
-            if any(names(t, name) for t in spoken):
+            before = self.focused()
+            echo = self.key("Tab")
+            reached = self.focused_control(other_than=before)
+            self.record.wait("%s: the control reached by Tab, %r" % (self.name, reached.get_name()),
+                             lambda t: names(t, reached.get_name()), echo)
+            spoken = self.settle(echo)
+            if reached.get_name() == name:
                 return spoken
         raise Failed("%s: Tab never reached %r" % (self.name, name))
 
-    def settle(self, mark, quiet=0.5):
-        """What Orca spoke after the mark, once it has said nothing new for a moment."""
-        last = -1
-        while True:
-            now = self.record.mark()
-            if now == last:
-                return self.record.since(mark)
-            last = now
-            time.sleep(quiet)
-
     def press(self, key="space"):
-        """Presses the focused button; returns the mark before the press."""
-        mark = self.record.mark()
-        self.key(key)
-        return mark
+        """Presses the focused button; returns the place in the record after which Orca answers."""
+        return self.key(key)
 
     def close(self):
         xsession.stop(self.process)
@@ -310,13 +449,15 @@ def read_on_focus(program, name, parts):
 
 def message(program, text, mark, then="frame."):
     """Orca reads the message box with its text; Enter closes it, and Orca reads what comes then:
-    the window again, or another message box."""
+    the window again, or another message box. Returns the place where Orca began to handle the
+    Enter."""
     spoken = program.record.wait("%s: the message %r" % (program.name, text), lambda t: t.rstrip(".") == text, mark)
     if not any(t.startswith("alert") for t in spoken):
         raise Failed("%s: the message %r was not read as an alert: %r" % (program.name, text, spoken))
     print("  %s: Orca read the message %r" % (program.name, spoken[-2:]))
     closing = program.press("Return")
     program.record.wait("what comes after the message", lambda t: t.startswith(then) or t.endswith(then), closing)
+    return closing
 
 
 def varnok(p):
@@ -324,8 +465,9 @@ def varnok(p):
     mark = p.press("Down")
     p.record.wait("a unit chosen", lambda t: "كيلو متر" in t, mark)
     p.tab_to("وحدة الطول المحول إليها")
+    for _ in range(3):
+        p.key("Down")
     mark = p.press("Down")
-    p.key("Down", "Down", "Down")
     p.record.wait("the target unit", lambda t: t.startswith("متر"), mark)
     p.tab_to("المقدار المراد تحويله")
     p.type("21")
@@ -339,7 +481,7 @@ def varnok(p):
     p.type("0")
     p.tab_to("تحويل")
     mark = p.press("space")
-    after = p.settle(mark, quiet=1.5)
+    after = p.settle(mark)
     told = [t for t in after if re.search(r"ناتج التحويل [0-9]", t)]
     if told:
         raise Failed("varnok: a failed conversion was spoken as a result: %r" % told)
@@ -389,8 +531,8 @@ def brunthe(p):
     # Required before any given: the warning, twice (the box clearing itself asks again).
     p.tab_to("الطول هو المطلوب")
     mark = p.press("space")
-    message(p, "أدخل قيم المعطيات أولاً", mark, then="alert")
-    message(p, "أدخل قيم المعطيات أولاً", p.record.mark() - 2)
+    closing = message(p, "أدخل قيم المعطيات أولاً", mark, then="alert")
+    message(p, "أدخل قيم المعطيات أولاً", closing)
     p.tab_to("المحيط من المعطيات")
     p.press("space")
     p.tab_to("المحيط المعطى")
@@ -424,65 +566,93 @@ def run_orca(prefs, log):
     return orca.main()
 
 
-def own_runtime_folder(folder):
+def own_runtime_folder(folder, display):
     """Gives the services D-Bus starts for this session (the accessibility bus above all, whose
-    socket lies in the runtime folder) a runtime folder of the session's own: another session
-    sharing the folder, such as a test running beside this one, would take over that socket."""
+    socket lies in the runtime folder) a runtime folder of the session's own, and the private X
+    server: another session sharing the folder, such as a test running beside this one, would
+    take over that socket."""
     from gi.repository import Gio, GLib
 
     bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
     bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                  "UpdateActivationEnvironment", GLib.Variant("(a{ss})", ({"XDG_RUNTIME_DIR": folder},)),
+                  "UpdateActivationEnvironment",
+                  GLib.Variant("(a{ss})", ({"XDG_RUNTIME_DIR": folder, "DISPLAY": display},)),
                   None, Gio.DBusCallFlags.NONE, 10000, None)
     os.environ["XDG_RUNTIME_DIR"] = folder
+    os.environ["DISPLAY"] = display
 
 
 def report_last_words(log):
     if os.path.exists(log):
         with open(log) as f:
-            print("Orca's last words:\n" + "".join([line for line in f if "SPEECH OUTPUT" in line][-40:]))
+            print("Orca's last words:\n" + "".join([line for line in f if "SPEECH OUTPUT" in line
+                                                    or KEY_PRESS.match(line)][-40:]))
+        print("Orca's whole log: " + log)
 
 
 def main():
+    args = sys.argv[1:]
+    keep = None
+    if args[:1] == ["--keep"]:
+        keep, args = args[1], args[2:]
     problems = []
-    folder = tempfile.TemporaryDirectory(prefix="orca-speech-")
+    scratch = None
+    if keep:
+        # Orca's logs of the last run, for whoever reads a failure.
+        shutil.rmtree(keep, ignore_errors=True)
+        os.makedirs(keep)
+    else:
+        scratch = tempfile.TemporaryDirectory(prefix="orca-speech-")
+        keep = scratch.name
     # Sockets live in the runtime folder, and a socket's path holds at most 107 bytes.
     runtime = tempfile.mkdtemp(prefix="rt-", dir=None if len(tempfile.gettempdir()) < 50 else "/tmp")
     os.chmod(runtime, 0o700)
     try:
-        own_runtime_folder(runtime)
         with xsession.XServer(window_manager=True) as x:
-            # Each program meets an Orca of its own, so that one program's fault cannot silence
-            # Orca for the next.
-            for item in sys.argv[1:]:
-                name, path = item.split("=", 1)
-                print(name + ":")
-                if name not in SCENARIOS:
-                    print("  no Orca scenario written for it yet")
-                    continue
-                session = program = None
-                failed = False
-                try:
-                    session = Session(x, os.path.join(folder.name, name))
-                    program = Program(session, name, path)
-                    SCENARIOS[name](program)
-                except (Failed, xsession.XError, subprocess.CalledProcessError) as e:
-                    problems.append("%s: %s" % (name, e))
-                    failed = True
-                finally:
-                    if program:
-                        program.close()
-                    if session:
-                        session.close()
-                if failed:
-                    report_last_words(os.path.join(folder.name, name, "orca.log"))
+            try:
+                own_runtime_folder(runtime, x.display)
+                Atspi.init()
+                problems += speak_with(x, keep, args)
+            finally:
+                # What D-Bus started for this session ends while the X server it uses is there.
+                end_processes(session_processes())
     finally:
-        end_processes(session_processes())
         shutil.rmtree(runtime, ignore_errors=True)
-    folder.cleanup()
+    if scratch:
+        scratch.cleanup()
     for p in problems:
         print("FAIL " + p)
     return 1 if problems else 0
+
+
+def speak_with(x, keep, args):
+    """Runs each program's scenario against Orca; returns the problems found."""
+    problems = []
+    # Each program meets an Orca of its own, so that one program's fault cannot silence Orca for
+    # the next.
+    for item in args:
+        name, path = item.split("=", 1)
+        print(name + ":")
+        if name not in SCENARIOS:
+            print("  no Orca scenario written for it yet")
+            continue
+        session = program = None
+        failed = False
+        try:
+            session = Session(x, os.path.join(keep, name))
+            program = Program(session, name, path)
+            SCENARIOS[name](program)
+        except (Failed, xsession.XError, subprocess.CalledProcessError, gi.repository.GLib.Error) as e:
+            problems.append("%s: %s" % (name, e))
+            failed = True
+        finally:
+            if program:
+                program.close()
+            if session:
+                session.close()
+        if failed:
+            report_last_words(os.path.join(keep, name, "orca.log"))
+    return problems
 
 
 if __name__ == "__main__":
