@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QWindow>
@@ -263,6 +264,9 @@ void Form::Show()
         createWinId();
         windowHandle()->setTransientParent(owner_->windowHandle());
     }
+    // Back where it stood. A window manager that lets go of a hidden window leaves it where its
+    // frame was (mutter), and Qt would ask for that place, a title bar higher, at each showing.
+    if (!place_.isNull()) setGeometry(place_);
     ShowTopLevel(*this);
     activateWindow();
     if (first) {
@@ -272,7 +276,16 @@ void Form::Show()
                 break;
             }
         }
+        // The style draws the focus frame only once the keyboard has moved the focus; the first
+        // focus is the keyboard's, and is shown from the first frame.
+        setAttribute(Qt::WA_KeyboardFocusChange);
     }
+}
+
+void Form::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous()) place_ = geometry();
+    QWidget::hideEvent(event);
 }
 
 void Form::keyPressEvent(QKeyEvent* event)

@@ -127,6 +127,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void ApplySettings(const Window& window);
@@ -142,6 +143,8 @@ private:
     std::function<void()> close_;
     bool loaded_ = false;
     QPointer<QWidget> owner_;
+    // Where the window stood when the program last hid it; empty before that.
+    QRect place_;
 };
 
 }  // namespace runtime

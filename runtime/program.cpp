@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSpacerItem>
 #include <QWidget>
 #include <cstdio>
@@ -81,10 +82,67 @@ private:
     bool changed_ = false;
 };
 
+// Every window of the programs has a fixed size. Qt's own title bar on Wayland offers maximise on
+// every window whatever its flags, and mutter obeys it; a window maximised anyway by a desktop is
+// put back as it was at once.
+constexpr Qt::WindowStates kLarger = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+class NormalStateKeeper : public QObject {
+public:
+    static constexpr const char* kName = "NormalStateKeeper";
+
+    explicit NormalStateKeeper(QWidget& window) : QObject(&window), window_(window)
+    {
+        setObjectName(QLatin1String(kName));
+        window.installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &window_ && event->type() == QEvent::WindowStateChange && (window_.windowState() & kLarger))
+            // Not from inside the change Qt is telling of.
+            QMetaObject::invokeMethod(
+                this, [this] { window_.setWindowState(window_.windowState() & ~kLarger); }, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget& window_;
+};
+
+// A message box that stands centred over the window it speaks for. Qt places a dialog itself, 10
+// pixels left of and 40 above that centre where it cannot read the window manager's frame, and
+// tells the window manager the place was the user's, which mutter and kwin then keep. The box
+// has a title bar and a close box only: minimised apart from its window, it would leave that
+// window blocked with nothing on the screen to answer.
+class MessageBox : public QMessageBox {
+public:
+    explicit MessageBox(QWidget* owner) : QMessageBox(owner), owner_(owner)
+    {
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        // Sizes the box to its text and places it as Qt would; the place is then corrected.
+        QMessageBox::showEvent(event);
+        if (event->spontaneous() || !owner_ || !owner_->isVisible()) return;
+        // Client area over client area: both have the same window manager's frame, so the frames
+        // are centred too.
+        QRect place(QPoint(), size());
+        place.moveCenter(owner_->geometry().center());
+        setGeometry(place);
+    }
+
+private:
+    QPointer<QWidget> owner_;
+};
+
 void ShowMessageBox(const QString& text)
 {
     QWidget* owner = raiser && raiser->isVisible() ? raiser.data() : QApplication::activeWindow();
-    QMessageBox box(owner);
+    MessageBox box(owner);
     box.setObjectName(QStringLiteral("MessageBox"));
     box.setWindowTitle(ProgramTitle());
     box.setIcon(QMessageBox::NoIcon);
@@ -227,6 +285,7 @@ void StartProgram(const ProgramIdentity& identity)
     QApplication::setFont(LayoutFont(standard.family, standard.points, standard.bold));
     InstallAccessibility();
     InstallQtTranslationWhenWanted();
+    LayOutQtMenusInProgramDirection();
     // No application display name: Qt would append it to every window title.
     if (!identity.desktopFileId.isEmpty()) QGuiApplication::setDesktopFileName(identity.desktopFileId);
     QGuiApplication::setLayoutDirection(Qt::RightToLeft);
@@ -238,6 +297,8 @@ QString ProgramTitle() { return Title(); }
 
 void ShowTopLevel(QWidget& window)
 {
+    if (!window.findChild<QObject*>(QLatin1String(NormalStateKeeper::kName), Qt::FindDirectChildrenOnly))
+        new NormalStateKeeper(window);
     const TitleBarDirection direction(window);
     window.show();
 }

@@ -3,7 +3,9 @@
 #include <QAccessible>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QMenu>
 #include <QPointer>
 #include <QTranslator>
 
@@ -47,6 +49,25 @@ private:
     bool done_ = false;
 };
 
+// Qt lays a menu out as the control that opened it reads, unless the menu's own direction is set;
+// it is set as the menu is polished, which a popup does once it has taken that direction and
+// before it places itself beside the pointer.
+class MenuDirection : public QObject {
+public:
+    explicit MenuDirection(QCoreApplication* application) : QObject(application)
+    {
+        application->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish && watched->isWidgetType())
+            if (auto* menu = qobject_cast<QMenu*>(watched))
+                menu->setLayoutDirection(QGuiApplication::layoutDirection());
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 }  // namespace
 
 bool InstallQtTranslation()
@@ -70,6 +91,17 @@ void InstallQtTranslationWhenWanted()
     // A screen reader is never reading yet: Qt learns of it over D-Bus once the event loop runs.
     if (trigger || !QCoreApplication::instance()) return;
     trigger = new TranslationTrigger(QCoreApplication::instance());
+}
+
+}  // namespace runtime
+
+namespace runtime {
+
+void LayOutQtMenusInProgramDirection()
+{
+    static QPointer<QObject> direction;
+    if (direction || !QCoreApplication::instance()) return;
+    direction = new MenuDirection(QCoreApplication::instance());
 }
 
 }  // namespace runtime

@@ -12,4 +12,9 @@ bool InstallQtTranslation();
 // and loading the translation before it would cost its start-up time and memory.
 void InstallQtTranslationWhenWanted();
 
+// Qt's own menus (a text box's context menu and its submenus) read in the program's direction,
+// right to left in these programs, whatever the direction of the control they open from: Qt
+// would lay each one out as its control reads. Idempotent.
+void LayOutQtMenusInProgramDirection();
+
 }  // namespace runtime
