@@ -7,6 +7,7 @@
 // ",light" counts near-white pixels as the ink, for light text on a shaded title bar; ",faint"
 // counts any pixel plainly off the background, for the grey title of an inactive window.
 //   xshot --advance <family> <pixels> <text>   width of the bold text on this display
+//   xshot --diff <a.png> <b.png>   the bounds of the pixels that differ between two screenshots
 
 #include "support/look.h"
 
@@ -51,7 +52,7 @@ QJsonObject Json(const look::Look& look)
 
 int main(int argc, char* argv[])
 {
-    const bool fromFile = argc >= 3 && QByteArray(argv[1]) == "--image";
+    const bool fromFile = argc >= 3 && (QByteArray(argv[1]) == "--image" || QByteArray(argv[1]) == "--diff");
     // A screenshot taken otherwise needs no display.
     qputenv("QT_QPA_PLATFORM", fromFile ? "offscreen" : "xcb");
     QGuiApplication app(argc, argv);
@@ -60,6 +61,32 @@ int main(int argc, char* argv[])
         font.setPixelSize(QByteArray(argv[3]).toInt());
         font.setBold(true);
         std::printf("%d\n", QFontMetrics(font).horizontalAdvance(QString::fromLocal8Bit(argv[4])));
+        return 0;
+    }
+    if (argc == 4 && QByteArray(argv[1]) == "--diff") {
+        const QImage a = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
+        const QImage b = QImage(QString::fromLocal8Bit(argv[3])).convertToFormat(QImage::Format_RGB32);
+        if (a.isNull() || b.isNull() || a.size() != b.size()) {
+            std::fprintf(stderr, "xshot: %s and %s are not two screenshots of one size\n", argv[2], argv[3]);
+            return 1;
+        }
+        QRect changed;
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+            const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+            for (int x = 0; x < a.width(); ++x)
+                if (ra[x] != rb[x]) {
+                    changed |= QRect(x, y, 1, 1);
+                    ++count;
+                }
+        }
+        const QJsonValue bounds =
+            changed.isNull() ? QJsonValue()
+                             : QJsonValue(QJsonArray{changed.x(), changed.y(), changed.width(), changed.height()});
+        const QJsonObject out{{QStringLiteral("changed"), bounds}, {QStringLiteral("count"), count}};
+        std::fputs(QJsonDocument(out).toJson(QJsonDocument::Compact).constData(), stdout);
+        std::fputs("\n", stdout);
         return 0;
     }
     if (argc < 3) {
