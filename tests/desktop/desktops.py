@@ -421,13 +421,44 @@ class X11Check(Check):
             xsession.stop(process)
 
 
+def popups(log):
+    """(left, width) of every popup the client asked for, in its parent's coordinates: the anchor
+    point and the size of its positioner, placed with its top left corner at the point."""
+    out = []
+    positioners = {}
+    with open(log, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            found = waylandwindow.MESSAGE.match(line.rstrip("\n"))
+            if not found or not found.group(1):
+                continue
+            interface, number, message, arguments = found.group(2), found.group(3), found.group(4), found.group(5)
+            if interface == "xdg_positioner":
+                p = positioners.setdefault(number, {})
+                p[message] = arguments
+            elif interface == "xdg_surface" and message == "get_popup":
+                p = positioners.get(re.search(r"xdg_positioner@(\d+)", arguments).group(1), {})
+                anchor = [int(v) for v in p.get("set_anchor_rect", "0, 0, 0, 0").split(",")]
+                size = [int(v) for v in p.get("set_size", "0, 0").split(",")]
+                out.append((anchor[0], size[0]))
+    return out
+
+
 class WaylandCheck(Check):
     """Under mutter as a Wayland compositor nested in an X window: the protocol and the pixels."""
 
     def __init__(self, desktop, args, layouts):
         super().__init__(desktop, args, layouts)
         self.output = wait_for("mutter's window", self.output_window)
-        self.desktop_shot = self.shoot("desktop")
+        self.park_pointer()
+        # mutter draws its desktop a while after its window is mapped black.
+        self.desktop_shot = self.settled(lambda: (lambda p: (p, self.colours(p) > 1 and self.whole(p)))(
+            self.shoot("desktop")), "mutter's desktop")
+
+    def colours(self, png):
+        return json.loads(run([self.xshot, "--image", png], self.x.env(), check=True).stdout)["colours"]
+
+    def whole(self, png):
+        return self.look_at(png, [(0, 0) + NESTED])[0]["hash"]
 
     def output_window(self):
         out = run(["xwininfo", "-root", "-children"], self.x.env()).stdout
@@ -537,32 +568,25 @@ class WaylandCheck(Check):
                         "%s's one stop, %s, looks otherwise once a Tab showed its focus (%s)" % (what, first,
                                                                                                 first_look))
 
-    def menu(self, frame, program, form, what):
+    def menu(self, frame, program, form, what, log):
+        """Qt's own context menu of a text box, opened by a right click: where the protocol places
+        it beside the pointer, in the window's own coordinates, which take in Qt's title bar."""
         name = MENU_BOXES.get((program, form))
         if not name:
             return
-        before = self.settled(lambda: (lambda p: (p, self.look_at(p, [(0, 0) + NESTED])[0]["hash"]))(
-            self.shoot("before-menu")), what)
+        before = len(popups(log))
         point = self.client_point(program, form, name)
         self.click(frame, point, 3)
         self.park_pointer()
-
-        def opened():
-            png = self.shoot("%s-%s-menu" % (program, form))
-            changed = self.diff(before, png)
-            # The menu, and the text box that lost its caret or took the pointer's light.
-            return (changed, png) if changed and changed[3] > 40 else None
-        changed, png = wait_for("the context menu of %s" % what, opened)
-        png = self.settled(lambda: (lambda p: (p, self.look_at(p, [(0, 0) + NESTED])[0]["hash"]))(
-            self.shoot("%s-%s-menu" % (program, form))), "the menu")
-        changed = self.diff(before, png)
-        pointer_x = frame[0] + point[0]
-        print("%s: the context menu of %s changed %s, the pointer at x %d (%s)" % (self.desktop.name, what,
-                                                                                 changed, pointer_x, png))
-        # Opening to the left, its right edge is at the pointer; to the right, its left edge.
-        self.expect(abs(changed[0] + changed[2] - pointer_x) <= 2 and changed[0] < pointer_x - 40,
-                    "%s's context menu (%s) does not open to the left of the pointer at x %d (%s)"
-                    % (what, changed, pointer_x, png))
+        left, width = wait_for("the context menu of %s" % what, lambda: (lambda p: p[before] if len(p) > before
+                                                                          else None)(popups(log)))
+        png = self.settled(lambda: (lambda p: (p, self.whole(p)))(self.shoot("%s-%s-menu" % (program, form))),
+                           "the menu")
+        print("%s: the context menu of %s from x %d to %d, the pointer at x %d (%s)"
+              % (self.desktop.name, what, left, left + width, point[0], png))
+        self.expect(abs(left + width - point[0]) <= 2,
+                    "%s's context menu from x %d to %d does not open to the left of the pointer at x %d (%s)"
+                    % (what, left, left + width, point[0], png))
         self.desktop.xdotool("key", "Escape")
 
     def message_box(self, program, log, owner, frame, known, against):
@@ -578,7 +602,7 @@ class WaylandCheck(Check):
             changed = self.diff(against, png)
             return (changed, png) if changed and changed[3] > 60 else None
         changed, png = wait_for("%s on the screen" % what, shown)
-        png = self.settled(lambda: (lambda p: (p, self.look_at(p, [(0, 0) + NESTED])[0]["hash"]))(
+        png = self.settled(lambda: (lambda p: (p, self.whole(p)))(
             self.shoot("%s-message" % program)), what)
         changed = self.diff(against, png)
         off = (changed[0] + changed[2] / 2 - (frame[0] + frame[2] / 2),
@@ -599,7 +623,7 @@ class WaylandCheck(Check):
         process, log = self.start("varnok", path)
         try:
             t, frame = self.window("varnok", "Form1", log)
-            self.menu(frame, "varnok", "Form1", "Varnok's window")
+            self.menu(frame, "varnok", "Form1", "Varnok's window", log)
         finally:
             xsession.stop(process)
 
@@ -607,11 +631,11 @@ class WaylandCheck(Check):
         process, log = self.start("skelvi", path)
         try:
             solver, frame = self.window("skelvi", "Form1", log)
-            self.menu(frame, "skelvi", "Form1", "Skelvi's solver window")
+            self.menu(frame, "skelvi", "Form1", "Skelvi's solver window", log)
             for n, v in zip(("Text1", "Text4", "Text5", "Text7"), ("1", "0", "1", "3")):
                 self.type_into(frame, "skelvi", "Form1", n, v)
             self.park_pointer()
-            against = self.settled(lambda: (lambda p: (p, self.look_at(p, [(0, 0) + NESTED])[0]["hash"]))(
+            against = self.settled(lambda: (lambda p: (p, self.whole(p)))(
                 self.shoot("skelvi-typed")), "the solver window")
             known = {t.index for t in waylandwindow.toplevels(log)}
             self.click(frame, self.client_point("skelvi", "Form1", "Command1"))
@@ -628,6 +652,7 @@ class WaylandCheck(Check):
             wait_for("the help window to close", lambda: waylandwindow.toplevels(log)[help_window.index].gone)
             back = self.toplevel(log, TITLES[("skelvi", "Form1")], known)
             self.asked("skelvi", "Form1", back, "Skelvi's solver window, back from help")
+            self.park_pointer()
             again, png = self.frame_of(self.layouts["skelvi"]["Form1"]["client"][2:], self.desktop_shot,
                                        "the solver window back from help")
             print("%s: Skelvi's solver window back from help at %s, at %s before (%s)" % (self.desktop.name, again,
@@ -639,9 +664,9 @@ class WaylandCheck(Check):
         process, log = self.start("brunthe", path)
         try:
             window, frame = self.window("brunthe", "Form1", log)
-            self.menu(frame, "brunthe", "Form1", "Brunthe's window")
+            self.menu(frame, "brunthe", "Form1", "Brunthe's window", log)
             self.park_pointer()
-            against = self.settled(lambda: (lambda p: (p, self.look_at(p, [(0, 0) + NESTED])[0]["hash"]))(
+            against = self.settled(lambda: (lambda p: (p, self.whole(p)))(
                 self.shoot("brunthe-before")), "Brunthe's window")
             known = {t.index for t in waylandwindow.toplevels(log)}
             x, y, w, h = self.box("brunthe", "Form1", "Check5")

@@ -7,7 +7,8 @@
 // ",light" counts near-white pixels as the ink, for light text on a shaded title bar; ",faint"
 // counts any pixel plainly off the background, for the grey title of an inactive window.
 //   xshot --advance <family> <pixels> <text>   width of the bold text on this display
-//   xshot --diff <a.png> <b.png>   the bounds of the pixels that differ between two screenshots
+//   xshot --diff <a.png> <b.png>   the bounds of the pixels that plainly differ between two
+//   screenshots: a compositor's dithered desktop differs by a level or two from frame to frame
 
 #include "support/look.h"
 
@@ -24,6 +25,7 @@
 #include <QScreen>
 #include <QStringList>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 namespace {
@@ -46,6 +48,13 @@ QJsonObject Json(const look::Look& look)
         {QStringLiteral("columns"), Json(look.columns)},
         {QStringLiteral("hash"), QString::number(look.hash, 16)},
     };
+}
+
+bool Plainly(QRgb a, QRgb b)
+{
+    constexpr int kLevels = 24;
+    return std::abs(qRed(a) - qRed(b)) > kLevels || std::abs(qGreen(a) - qGreen(b)) > kLevels ||
+           std::abs(qBlue(a) - qBlue(b)) > kLevels;
 }
 
 }  // namespace
@@ -76,7 +85,7 @@ int main(int argc, char* argv[])
             const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
             const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
             for (int x = 0; x < a.width(); ++x)
-                if (ra[x] != rb[x]) {
+                if (Plainly(ra[x], rb[x])) {
                     changed |= QRect(x, y, 1, 1);
                     ++count;
                 }
