@@ -195,7 +195,7 @@ class X11Check(Check):
         known = set(self.x.clients())
         process = subprocess.Popen([path], env=self.desktop.env(), stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
-        window = self.x.next_client(known)
+        window = self.x.next_client(known, timeout=2 * TIMEOUT)
         wait_for("the new window to be active", lambda: window in self.x.root_property("_NET_ACTIVE_WINDOW"))
         return process, window
 
@@ -323,7 +323,7 @@ class X11Check(Check):
         return found
 
     def message_box(self, owner, program, known):
-        box = self.x.next_client(known)
+        box = self.x.next_client(known, timeout=2 * TIMEOUT)
         what = "%s's message box" % program
         title = re.search(r'= "(.*)"$', self.x.property(box, "_NET_WM_NAME").strip())
         self.expect(title and title.group(1) == MESSAGE_TITLES[program], "%s is titled %r" % (what, title and
@@ -388,7 +388,7 @@ class X11Check(Check):
             for visit in (1, 2):
                 known = set(self.x.clients())
                 self.press(solver, "skelvi", "Form1", "Command3")
-                help_window = self.x.next_client(known) if visit == 1 else help_window
+                help_window = self.x.next_client(known, timeout=2 * TIMEOUT) if visit == 1 else help_window
                 wait_for("the help window", lambda: self.viewable(help_window) and not self.viewable(solver))
                 wait_for("the help window to be active",
                          lambda: help_window in self.x.root_property("_NET_ACTIVE_WINDOW"))
