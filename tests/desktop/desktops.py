@@ -199,6 +199,12 @@ class X11Check(Check):
         wait_for("the new window to be active", lambda: window in self.x.root_property("_NET_ACTIVE_WINDOW"))
         return process, window
 
+    def stop(self, process, windows):
+        """Ends the program, and waits until the window manager has let go of its windows: the
+        server gives the next program the same window ids, which would read as known ones."""
+        xsession.stop(process)
+        wait_for("the program's windows to go", lambda: not set(windows) & set(self.x.clients()))
+
     def viewable(self, window):
         return "IsViewable" in run(["xwininfo", "-id", window], self.x.env()).stdout
 
@@ -369,10 +375,11 @@ class X11Check(Check):
             self.expect("MINIMIZE" not in self.actions(window) or "SKIP_TASKBAR" not in self.states(window),
                         "Varnok's window can be minimised and has no taskbar entry to bring it back")
         finally:
-            xsession.stop(process)
+            self.stop(process, [window])
 
     def skelvi(self, path):
         process, solver = self.start(path)
+        help_window = None
         try:
             self.window(solver, "skelvi", "Form1", "Skelvi's solver window")
             self.menu(solver, "skelvi", "Form1", "Skelvi's solver window")
@@ -404,7 +411,7 @@ class X11Check(Check):
                 self.expect(self.x.geometry(solver) == place, "Skelvi's solver window at %s after %d visits to "
                             "help, at %s before" % (self.x.geometry(solver), visit, place))
         finally:
-            xsession.stop(process)
+            self.stop(process, [w for w in (solver, help_window) if w])
 
     def brunthe(self, path):
         process, window = self.start(path)
@@ -418,7 +425,7 @@ class X11Check(Check):
             first = self.message_box(window, "brunthe", known)
             self.message_box(window, "brunthe", known | {first})
         finally:
-            xsession.stop(process)
+            self.stop(process, [window])
 
 
 def popups(log):
