@@ -93,10 +93,6 @@ void InstallQtTranslationWhenWanted()
     trigger = new TranslationTrigger(QCoreApplication::instance());
 }
 
-}  // namespace runtime
-
-namespace runtime {
-
 void LayOutQtMenusInProgramDirection()
 {
     static QPointer<QObject> direction;
