@@ -2,11 +2,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionButton>
-#include <QStylePainter>
-#include <QTextLayout>
-#include <QTextOption>
 
 namespace runtime {
 
@@ -14,70 +9,6 @@ CommandButton::CommandButton(QWidget* parent) : QPushButton(parent)
 {
     setAutoDefault(true);
     connect(this, &QPushButton::clicked, this, &CommandButton::Click);
-}
-
-namespace {
-
-// Draws the button with its caption laid out here, where the style's own drawing of it is
-// matched; false, having drawn nothing, where it is not.
-bool DrawCaption(const QPushButton& button, QStylePainter& painter, QStyleOptionButton& option)
-{
-    // Fusion draws the caption as QPainter draws a text in a box, which asks the font for its
-    // leading and so loads the face a second time, for common script, only to add the leading
-    // to nothing on one line. Its way is followed here for what it is known to be: one plain
-    // line, no icon, no menu, in Fusion itself (not a style wrapping it or another style),
-    // which draws a disabled caption in the disabled colours alone, neither etched nor dithered.
-    const QString caption = option.text;
-    const QFont font = painter.font();
-    if (qstrcmp(button.style()->metaObject()->className(), "QFusionStyle") != 0 || caption.isEmpty() ||
-        !option.icon.isNull() || (option.features & QStyleOptionButton::HasMenu) || font.underline() ||
-        font.overline() || font.strikeOut())
-        return false;
-    // Mnemonics, tabs, line breaks and length variants change the text before it is laid out.
-    for (const QChar c : caption)
-        if (c == u'&' || c == u'\t' || c == u'\r' || c == u'\n' || c == QChar(0x9c)) return false;
-
-    QTextLayout layout(caption, font);
-    // Kept shaped past the end of the layout, or drawing it shapes it again.
-    layout.setCacheEnabled(true);
-    QTextOption text;
-    text.setTextDirection(painter.layoutDirection());
-    layout.setTextOption(text);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    line.setLineWidth(0x01000000);
-    line.setPosition(QPointF(0, 0));
-    const bool oneLine = !layout.createLine().isValid();
-    layout.endLayout();
-    if (!oneLine) return false;
-
-    // Centred in the contents as a whole line, in fractions of a pixel, and cut at the box
-    // only where the line's natural width or height leaves it.
-    const QRectF box = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-    const qreal height = line.ascent() + line.descent();
-    const qreal width = line.naturalTextWidth();
-    const qreal top = (box.height() - height) / 2;
-    const bool cut = !box.contains(QRectF(box.x() + (box.width() - width) / 2, box.y() + top, width, height));
-
-    option.text.clear();
-    painter.drawControl(QStyle::CE_PushButton, option);
-    painter.setPen(QPen(option.palette.brush(QPalette::ButtonText), painter.pen().widthF()));
-    if (cut) painter.setClipRect(box, Qt::IntersectClip);
-    line.draw(&painter, QPointF(box.x() + (box.width() - line.horizontalAdvance()) / 2, box.y() + top));
-    return true;
-}
-
-}  // namespace
-
-void CommandButton::paintEvent(QPaintEvent* event)
-{
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    QStylePainter painter(this);
-    if (!DrawCaption(*this, painter, option)) {
-        painter.end();
-        QPushButton::paintEvent(event);
-    }
 }
 
 OptionButton::OptionButton(QWidget* parent) : QRadioButton(parent)

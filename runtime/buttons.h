@@ -14,10 +14,6 @@ public:
     explicit CommandButton(QWidget* parent = nullptr);
 signals:
     void Click();
-
-protected:
-    // The caption is laid out by the button itself where it matches the style's own drawing.
-    void paintEvent(QPaintEvent* event) override;
 };
 
 // Setting the value chooses the button, clears the others of its window and raises Click at

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QFont>
-#include <QList>
-#include <QTextLayout>
 #include <QStringList>
 
 namespace runtime {
@@ -15,19 +13,8 @@ QStringList RequestedFontFamilies();
 void InstallFontSubstitutions();
 
 // A font of a layout, given by the family the layout names and its size in points: the
-// installed face that stands in for that family.
+// installed face that stands in for that family. What the face lacks is drawn by Qt's and
+// fontconfig's fallback, as the user's font configuration orders it.
 QFont LayoutFont(const char* family, double points, bool bold);
-
-// The font that draws a text in a font: a text of which the font's own face draws nothing, as
-// "Orvenko" or "+" in an Arabic face, is drawn in the face's Latin companion, which has the same
-// line metrics and draws those letters as the fallback would. Loading the Arabic face only to
-// find it draws none of the text costs start-up a font search.
-QFont FaceFor(const QFont& font, const QString& text);
-
-// The parts of a text, drawn in a face, that Qt would draw in another face as the face lacks
-// them ("=" of "= س"), with that face, named: laid out with these formats, the text is drawn as
-// Qt's fallback draws it, without Qt asking fontconfig for the whole list of fallbacks. Empty
-// where nothing is lacking or the face Qt would choose is not known for sure.
-QList<QTextLayout::FormatRange> FallbackRanges(const QFont& face, const QString& text);
 
 }  // namespace runtime

@@ -214,13 +214,7 @@ QWidget* Form::Create(const Control& c)
 
     widget->setObjectName(QString::fromLatin1(c.name));
     if (c.kind != Kind::Line) widget->setGeometry(TwipsToPixels(c.box));
-    if (c.font.family) {
-        const QFont font = LayoutFont(c.font.family, c.font.points, c.font.bold);
-        if (auto* box = qobject_cast<TextBox*>(widget))
-            box->SetFace(font);
-        else
-            widget->setFont(font);
-    }
+    if (c.font.family) widget->setFont(LayoutFont(c.font.family, c.font.points, c.font.bold));
     if (c.reading == Reading::RightToLeft) widget->setLayoutDirection(Qt::RightToLeft);
     if (c.reading == Reading::LeftToRight) widget->setLayoutDirection(Qt::LeftToRight);
     widget->setVisible(c.visible);

@@ -1,41 +1,16 @@
 #include "runtime/label.h"
 
-#include "runtime/fonts.h"
-
 #include <QEvent>
-#include <QGlyphRun>
 #include <QPainter>
 #include <QRegion>
 #include <QStyle>
-#include <QTextLayout>
-#include <QTextOption>
 #include <algorithm>
-#include <cmath>
-#include <memory>
-#include <vector>
 
 namespace runtime {
 
 namespace {
 
 bool Digit(QChar c) { return c.isDigit(); }
-
-// The width of a text on one line in a face, as QFontMetrics measures it, with what the face
-// lacks in the face Qt falls back on.
-int Advance(const QFont& face, const QString& text)
-{
-    const QList<QTextLayout::FormatRange> ranges = FallbackRanges(face, text);
-    if (ranges.isEmpty()) return QFontMetrics(face).horizontalAdvance(text);
-    QTextLayout layout(text, face);
-    layout.setFormats(ranges);
-    QTextOption option;
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    return qRound(line.horizontalAdvance());
-}
 
 // A number among right-to-left letters reads as a number, its sign on its left and its digits
 // and exponent left to right, when it stands apart as a left-to-right isolate: the isolate keeps
@@ -105,149 +80,41 @@ void Label::SetCaption(const QString& text)
     Fit();
 }
 
-std::shared_ptr<QTextLayout> Label::Shaped(const QString& line) const
+int Label::Advance(const QString& line) const
 {
-    return OnOneLine(NumbersReadLeftToRight(line, layoutDirection()));
+    return fontMetrics().horizontalAdvance(NumbersReadLeftToRight(line, layoutDirection()));
 }
 
-std::shared_ptr<QTextLayout> Label::OnOneLine(const QString& text) const
-{
-    const QFont face = Face();
-    auto layout = std::make_shared<QTextLayout>(text, face, const_cast<Label*>(this));
-    layout->setFormats(FallbackRanges(face, text));
-    // Kept shaped past its layout: drawing it would shape it again.
-    layout->setCacheEnabled(true);
-    QTextOption option;
-    option.setTextDirection(layoutDirection());
-    layout->setTextOption(option);
-    layout->beginLayout();
-    QTextLine shaped = layout->createLine();
-    shaped.setLineWidth(0x01000000);
-    layout->endLayout();
-    return layout;
-}
-
-QStringList Label::Lines(int width) const { return LaidOut(width).lines; }
-
-namespace {
-
-// Words of Arabic letters and marks between single spaces, in a right-to-left line: each word
-// joins and is positioned apart from the others, so a run of them is shaped in the paragraph as
-// it would be by itself, and its lines can be drawn from the paragraph's one shaping.
-bool ArabicProse(const QString& paragraph, Qt::LayoutDirection direction)
-{
-    if (direction != Qt::RightToLeft || paragraph.isEmpty()) return false;
-    for (qsizetype i = 0; i < paragraph.size(); ++i) {
-        const QChar c = paragraph[i];
-        if (c == u' ') {
-            if (i == 0 || i + 1 == paragraph.size() || paragraph[i - 1] == u' ') return false;
-        } else if (c.isSurrogate() || (c.script() != QChar::Script_Arabic && c.script() != QChar::Script_Inherited) ||
-                   c.direction() == QChar::DirAN || c.direction() == QChar::DirEN) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
-
-const Label::Broken& Label::LaidOut(int width) const
+QStringList Label::Lines(int width) const
 {
     // Every measure shapes the text again; a caption drawn again keeps its lines.
     if (broken_.width == width && broken_.text == text() && broken_.font == font() &&
         broken_.direction == layoutDirection())
-        return broken_;
-    Broken broken{width, text(), font(), layoutDirection(), {}, {}};
-    // The lines tried while breaking a paragraph, as drawn: the one that fits is drawn as it was measured.
-    std::vector<std::pair<QString, std::shared_ptr<QTextLayout>>> tried;
-    auto layoutOf = [&](const QString& line) {
-        for (const auto& [text, layout] : tried)
-            if (text == line) return layout;
-        const bool whole = natural_.layout && natural_.text == line && natural_.font == font() &&
-                           natural_.direction == layoutDirection();
-        auto layout = whole ? natural_.layout : Shaped(line);
-        tried.emplace_back(line, layout);
-        return layout;
-    };
-    auto advance = [&](const QString& line) { return qRound(layoutOf(line)->lineAt(0).horizontalAdvance()); };
+        return broken_.lines;
+    QStringList lines;
     for (const QString& paragraph : text().split(u'\n')) {
-        const QStringList words = paragraph.split(u' ');
-        if (words.size() == 1) {  // a line takes its first word whatever its width
-            broken.lines << paragraph;
-            broken.pieces.push_back({layoutOf(paragraph)});
-            continue;
+        // A line takes its first word whatever its width, then every word that still fits.
+        QString line;
+        bool started = false;
+        for (const QString& word : paragraph.split(u' ')) {
+            const QString longer = started ? line + u' ' + word : word;
+            if (started && Advance(longer) > width) {
+                lines << line;
+                line = word;
+            } else {
+                line = longer;
+            }
+            started = true;
         }
-        std::vector<int> ends;  // the character after each word
-        int position = 0;
-        for (const QString& word : words) {
-            position += int(word.size());
-            ends.push_back(position);
-            ++position;
-        }
-        auto start = [&](size_t first) { return first == 0 ? 0 : ends[first - 1] + 1; };
-        auto joined = [&](size_t first, size_t last) { return paragraph.mid(start(first), ends[last] - start(first)); };
-        const size_t count = ends.size();
-        // Where each word ends along the paragraph shaped once. Arabic prose is broken and drawn
-        // from that one shaping. Elsewhere it is a guess at each line's end, so that only the line
-        // and the one a word longer are shaped to settle it: shaping the line again for every word
-        // it takes costs the square of its length.
-        const bool prose = ArabicProse(paragraph, layoutDirection()) && FallbackRanges(Face(), paragraph).isEmpty();
-        const std::shared_ptr<QTextLayout> guessed = NumbersReadLeftToRight(paragraph, layoutDirection()) == paragraph
-                                                         ? layoutOf(paragraph)
-                                                         : OnOneLine(paragraph);
-        const QTextLine shaped = guessed->lineAt(0);
-        auto guess = [&](size_t first, size_t last) {
-            return std::abs(shaped.cursorToX(ends[last]) - shaped.cursorToX(start(first)));
-        };
-        auto fits = [&](size_t first, size_t last) {
-            return prose ? qRound(guess(first, last)) <= width : advance(joined(first, last)) <= width;
-        };
-        for (size_t first = 0; first < count;) {
-            // A line takes its first word whatever its width, then every word that still fits.
-            size_t last = first;
-            while (last + 1 < count && guess(first, last + 1) <= width) ++last;
-            while (last > first && !fits(first, last)) --last;
-            while (last + 1 < count && fits(first, last + 1)) ++last;
-            broken.lines << joined(first, last);
-            if (prose) {
-                // The line's width with its ink is Qt's for the line alone: its advance and the
-                // reach of its last glyph, which is its last word's.
-                const qreal from = shaped.cursorToX(start(first));
-                const qreal to = shaped.cursorToX(ends[last]);
-                const QTextLine lastWord = layoutOf(words[last])->lineAt(0);
-                const qreal advance = std::abs(to - from);
-                broken.pieces.push_back({guessed, start(first), ends[last] - start(first), std::min(from, to), advance,
-                                         advance + lastWord.naturalTextWidth() - lastWord.horizontalAdvance()});
-            } else
-                broken.pieces.push_back({layoutOf(broken.lines.last())});
-            first = last + 1;
-        }
+        lines << line;
     }
-    broken_ = std::move(broken);
-    return broken_;
+    broken_ = {width, text(), font(), layoutDirection(), lines};
+    return lines;
 }
 
-int Label::NaturalWidth() const
-{
-    if (natural_.text != text() || natural_.font != font() || natural_.direction != layoutDirection()) {
-        natural_ = {text(), font(), layoutDirection(), 0, nullptr};
-        if (text().contains(u'\n')) {
-            natural_.width = Advance(Face(), text());
-        } else {
-            natural_.layout = Shaped(text());
-            natural_.width = qRound(natural_.layout->lineAt(0).horizontalAdvance());
-        }
-    }
-    return natural_.width;
-}
+int Label::NaturalWidth() const { return Advance(text()); }
 
-int Label::heightForWidth(int width) const { return int(Lines(width).size()) * QFontMetrics(Face()).lineSpacing(); }
-
-QFont Label::Face() const
-{
-    if (face_.text != text() || face_.font != font()) face_ = {text(), font(), FaceFor(font(), text())};
-    return face_.face;
-}
+int Label::heightForWidth(int width) const { return int(Lines(width).size()) * fontMetrics().lineSpacing(); }
 
 bool Label::Overlaps(const QRect& area) const
 {
@@ -338,16 +205,8 @@ void Label::paintEvent(QPaintEvent*)
 
     QPainter painter(this);
     const QRect area(textLeft_, 0, textWidth_ > 0 ? textWidth_ : width(), height());
-    // Each line drawn as it was measured, and placed by its own shaping: the font's metrics, or
-    // Qt's own drawing of a text in a box, would load the face a second time for common script.
-    const Broken& broken = LaidOut(area.width());
-    const QStringList& lines = broken.lines;
-    int lineHeight = 0;
-    for (qsizetype i = 0; i < lines.size() && !lineHeight; ++i) {
-        const QTextLine shaped = broken.pieces[size_t(i)].layout->lineAt(0);
-        if (!lines[i].isEmpty()) lineHeight = qRound(shaped.ascent() + shaped.descent() + shaped.leading());
-    }
-    if (!lineHeight) return;  // nothing to draw
+    const QStringList lines = Lines(area.width());
+    const int lineHeight = fontMetrics().lineSpacing();
     int y = area.top();
     const int total = int(lines.size()) * lineHeight;
     if (alignment() & Qt::AlignVCenter) y += (area.height() - total) / 2;
@@ -355,43 +214,16 @@ void Label::paintEvent(QPaintEvent*)
 
     // For a label without right-to-left reading, Left and Right are the edges of its box.
     const Qt::Alignment h = QStyle::visualAlignment(layoutDirection(), alignment() & Qt::AlignHorizontal_Mask);
-    const Qt::Alignment start = layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
+    const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
+    // Laid out in the label's own direction, not in the one its first strong letter implies.
+    const int direction = rightToLeft ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
     painter.setPen(palette().color(isEnabled() ? QPalette::Normal : QPalette::Disabled, foregroundRole()));
-    for (const Broken::Piece& piece : broken.pieces) {
-        const QTextLine shaped = piece.layout->lineAt(0);
-        qreal advance = shaped.horizontalAdvance();
-        qreal natural = shaped.naturalTextWidth();
-        qreal left = 0;  // where the line starts in its layout, across
-        if (piece.length >= 0) {
-            advance = piece.advance;
-            natural = piece.natural;
-            left = piece.left;
-        }
+    for (const QString& line : lines) {
         // What does not fit is cut at its end, never at its start.
-        const Qt::Alignment along = qRound(advance) > area.width() ? start : h;
-        const QRect box(area.left(), y, area.width(), lineHeight);
-        // Placed by its advance, as QPainter places a text in a box; its ink beyond the box is
-        // drawn whole where the line itself fits, and cut where it does not.
-        auto placed = [&](qreal width) {
-            return along & Qt::AlignRight     ? box.width() - width
-                   : along & Qt::AlignHCenter ? (box.width() - width) / 2
-                                              : 0;
-        };
-        const bool cut = !QRectF(box).contains(QRectF(box.x() + placed(natural), box.y(), natural, shaped.height()));
-        if (cut) {
-            painter.save();
-            painter.setClipRect(box, Qt::IntersectClip);
-        }
-        const QPointF at(box.x() + placed(advance), box.y());
-        if (piece.length < 0) {
-            shaped.draw(&painter, at);
-        } else {
-            // Qt draws a line from its start cut to its 64ths, and each glyph from there; moved by
-            // a whole number of 64ths, the glyphs of the paragraph fall where the line's would.
-            const QPointF moved(std::trunc(at.x() * 64) / 64 - left, at.y());
-            for (const QGlyphRun& run : shaped.glyphRuns(piece.from, piece.length)) painter.drawGlyphRun(moved, run);
-        }
-        if (cut) painter.restore();
+        const Qt::Alignment along = Advance(line) > area.width() ? (rightToLeft ? Qt::AlignRight : Qt::AlignLeft) : h;
+        painter.drawText(QRect(area.left(), y, area.width(), lineHeight),
+                         int(along | Qt::AlignAbsolute | Qt::AlignTop) | direction,
+                         NumbersReadLeftToRight(line, layoutDirection()));
         y += lineHeight;
     }
 }

@@ -1,7 +1,6 @@
 #include "runtime/textbox.h"
 
 #include <QAccessible>
-#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QSignalBlocker>
@@ -19,7 +18,6 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent)
     // Lowering the limit sets the text again inside QLineEdit, so it waits for the change that
     // called for it to finish.
     connect(this, &QLineEdit::textChanged, this, [this](const QString& now) {
-        if (!now.isEmpty()) TakeFace();
         RecordEdit(now);
         if (fitQueued_ || maxLength() <= kTypedLimit || text().size() >= maxLength()) return;
         fitQueued_ = true;
@@ -38,26 +36,6 @@ void TextBox::Write(const QString& text)
     if (limit != maxLength()) setMaxLength(limit);
     ForgetEdits();
     if (!hasFocus()) ShowStart();
-}
-
-void TextBox::SetFace(const QFont& face)
-{
-    face_ = face;
-    if (!text().isEmpty() || hasFocus()) {
-        TakeFace();
-    } else {
-        // Until then in the face every box is built in, not the window's, which may be one no
-        // control draws in.
-        setFont(QGuiApplication::font());
-    }
-}
-
-void TextBox::TakeFace()
-{
-    if (!face_) return;
-    const QFont face = *face_;
-    face_.reset();
-    setFont(face);
 }
 
 bool TextBox::Overflows() const
@@ -99,7 +77,6 @@ void TextBox::ShowStart()
 
 void TextBox::focusInEvent(QFocusEvent* event)
 {
-    TakeFace();  // the cursor is drawn as high as the face's line
     // Tab selects the whole text and a click places the cursor: a place restored first would
     // only tell a screen reader of a move the user never made.
     const Qt::FocusReason reason = event->reason();

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <QFont>
 #include <QLineEdit>
 #include <QString>
 #include <deque>
-#include <optional>
 
 namespace runtime {
 
@@ -31,10 +29,6 @@ public:
     explicit TextBox(QWidget* parent = nullptr);
     // Writes the text whole, past the typed limit; QLineEdit::setText would cut it there.
     void Write(const QString& text);
-    // The face the box draws its text in. An empty box without the focus draws nothing of it, so
-    // it takes the face when it first has text or the focus: laying out an empty line in a face
-    // would load the face, which start-up need not pay for.
-    void SetFace(const QFont& face);
 
 protected:
     bool event(QEvent* event) override;
@@ -51,8 +45,6 @@ private:
     // Whether the text is wider than the line it is drawn in, so that part of it is scrolled away.
     bool Overflows() const;
     bool fitQueued_ = false;
-    void TakeFace();
-    std::optional<QFont> face_;  // the face to take, while the box is empty and without the focus
 
     // The edits Qt's history holds, oldest first, as what each took out and put in at its place.
     struct Edit {

@@ -1,17 +1,41 @@
+#include "runtime/controls.h"
 #include "runtime/fonts.h"
 #include "runtime/program.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGlyphRun>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QRawFont>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
-#include <dlfcn.h>
-#include <fontconfig/fontconfig.h>
+#include <cstring>
+#include <optional>
 
 namespace {
+
+// A user's own font configuration, as ~/.config/fontconfig/fonts.conf holds it; the test runs
+// under one of these, named by its first argument, and under none without one.
+struct UserConfiguration {
+    const char* name;
+    const char* rules;
+    // The face that draws "=" beside Arabic under it, which the default configuration leaves to
+    // another; empty where the rules change no fallback of an Arabic text.
+    const char* equalsDrawnBy;
+};
+constexpr UserConfiguration kUserConfigurations[] = {
+    {"prefer-amiri",
+     R"(<match target="pattern"><test name="lang" compare="contains"><string>ar</string></test>
+        <edit name="family" mode="prepend"><string>Amiri</string></edit></match>)",
+     "Amiri"},
+    {"append-dejavu",
+     R"(<match target="pattern"><edit name="family" mode="append"><string>DejaVu Sans</string></edit></match>)", ""},
+};
+const UserConfiguration* userConfiguration = nullptr;
 
 struct Shaped {
     QStringList families;
@@ -49,12 +73,10 @@ private slots:
     void symbolsAndLatinFallBack_data();
     void symbolsAndLatinFallBack();
     void layoutFontSizes();
-    void textTheFaceLacksDrawsAlike_data();
-    void textTheFaceLacksDrawsAlike();
-    void fallbackNamedDrawsAsQtFallsBack_data();
-    void fallbackNamedDrawsAsQtFallsBack();
     void headingFaceFitsASmallBox();
-    void faceSettingsMatchAsAmongEveryFont();
+    void userConfigurationTakesEffect();
+    void captionsFallBackAsAPlainLabel_data();
+    void captionsFallBackAsAPlainLabel();
 };
 
 void TestFonts::requestedFontsDrawJoinedArabic_data()
@@ -119,126 +141,6 @@ void TestFonts::symbolsAndLatinFallBack()
     QVERIFY2(!shaped.glyphs.contains(0u), qPrintable(shaped.families.join(", ")));
 }
 
-void TestFonts::textTheFaceLacksDrawsAlike_data()
-{
-    // clang-format off
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<double>("points");
-    QTest::addColumn<bool>("bold");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("companion");
-    QTest::newRow("a name") << "Arial" << 8.25 << false << QStringLiteral("Orvenko") << true;
-    QTest::newRow("plus") << "MS Sans Serif" << 13.5 << true << QStringLiteral("+") << true;
-    QTest::newRow("equals") << "Arial" << 14.25 << true << QStringLiteral("=") << true;
-    QTest::newRow("Latin and a sign") << "Arial" << 12.0 << false << QStringLiteral("x + 12 = y") << false;
-    QTest::newRow("equals with Arabic") << "Arial" << 14.25 << true << QStringLiteral("= س") << false;
-    QTest::newRow("digits the face has") << "Arial" << 11.25 << true << QStringLiteral("-98765.25") << false;
-    QTest::newRow("Arabic-Indic digits") << "Arial" << 8.25 << false << QStringLiteral("١٢٣") << false;
-    QTest::newRow("spaces only") << "Arial" << 8.25 << false << QStringLiteral("  ") << false;
-    QTest::newRow("another face") << "Traditional Arabic" << 12.0 << true << QStringLiteral("Orvenko") << false;
-    // clang-format on
-}
-
-// A text the Arabic face draws none of may be drawn in its Latin companion, and then to the pixel
-// as the Arabic face with its fallback draws it.
-void TestFonts::textTheFaceLacksDrawsAlike()
-{
-    QFETCH(QString, family);
-    QFETCH(double, points);
-    QFETCH(bool, bold);
-    QFETCH(QString, text);
-    QFETCH(bool, companion);
-    const QFont font = runtime::LayoutFont(family.toLatin1().constData(), points, bold);
-    const QFont face = runtime::FaceFor(font, text);
-    QCOMPARE(face.family() != font.family(), companion);
-    if (!companion) {
-        QCOMPARE(face, font);
-        return;
-    }
-    auto draw = [&](const QFont& f) {
-        QImage image(160, 40, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setFont(f);
-        painter.setPen(Qt::black);
-        painter.drawText(image.rect(), Qt::AlignCenter | Qt::TextForceLeftToRight, text);
-        return image;
-    };
-    QCOMPARE(QFontMetrics(face).lineSpacing(), QFontMetrics(font).lineSpacing());
-    QCOMPARE(QFontMetrics(face).ascent(), QFontMetrics(font).ascent());
-    QCOMPARE(draw(face), draw(font));
-}
-
-void TestFonts::fallbackNamedDrawsAsQtFallsBack_data()
-{
-    // clang-format off
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<double>("points");
-    QTest::addColumn<bool>("bold");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("rightToLeft");
-    QTest::addColumn<bool>("named");
-    QTest::newRow("equals before a letter") << "Arial" << 14.25 << true << QStringLiteral("= س") << false << true;
-    QTest::newRow("equals among digits") << "Arial" << 12.0 << false << QStringLiteral("س = -12.5") << true << true;
-    QTest::newRow("times and divided by") << "MS Sans Serif" << 8.25 << false << QStringLiteral("محيط المربع = 4×طول الضلع ÷ 2") << true << true;
-    QTest::newRow("plus between words") << "MS Sans Serif" << 13.5 << true << QStringLiteral("س + ص") << true << true;
-    QTest::newRow("nothing lacking") << "Arial" << 12.0 << true << QStringLiteral("النتيجة") << false << false;
-    QTest::newRow("digits the face has") << "Arial" << 11.25 << true << QStringLiteral("س -98765.25") << true << false;
-    QTest::newRow("no Arabic") << "Arial" << 14.25 << true << QStringLiteral("=") << false << false;
-    QTest::newRow("Latin beside Arabic") << "Arial" << 8.25 << false << QStringLiteral("Skelvi = س") << true << false;
-    QTest::newRow("beyond the basic plane") << "Arial" << 12.0 << false << QStringLiteral("س = \U0001D400") << true << false;
-    QTest::newRow("another face") << "Traditional Arabic" << 12.0 << true << QStringLiteral("= س") << false << false;
-    // clang-format on
-}
-
-// The face named for what the Arabic face lacks is the one Qt's own fallback draws it in: the
-// same glyphs, in the same places, on the same line.
-void TestFonts::fallbackNamedDrawsAsQtFallsBack()
-{
-    QFETCH(QString, family);
-    QFETCH(double, points);
-    QFETCH(bool, bold);
-    QFETCH(QString, text);
-    QFETCH(bool, rightToLeft);
-    QFETCH(bool, named);
-    const QFont font = runtime::LayoutFont(family.toLatin1().constData(), points, bold);
-    const QList<QTextLayout::FormatRange> ranges = runtime::FallbackRanges(font, text);
-    QCOMPARE(!ranges.isEmpty(), named);
-    struct Drawn {
-        QImage image;
-        qreal ascent, descent, leading, advance;
-        QStringList faces;
-    };
-    auto draw = [&](bool withRanges) {
-        QTextLayout layout(text, font);
-        if (withRanges) layout.setFormats(ranges);
-        QTextOption option;
-        option.setTextDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(400);
-        layout.endLayout();
-        Drawn drawn{QImage(420, 60, QImage::Format_ARGB32_Premultiplied), line.ascent(), line.descent(),
-                    line.leading(), line.horizontalAdvance(), {}};
-        drawn.image.fill(Qt::white);
-        QPainter painter(&drawn.image);
-        painter.setPen(Qt::black);
-        line.draw(&painter, QPointF(10, 10));
-        for (const QGlyphRun& run : layout.glyphRuns()) drawn.faces << run.rawFont().familyName();
-        drawn.faces.sort();  // runs come in no set order
-        return drawn;
-    };
-    const Drawn ours = draw(true);
-    const Drawn qts = draw(false);
-    QCOMPARE(ours.faces, qts.faces);
-    QCOMPARE(ours.ascent, qts.ascent);
-    QCOMPARE(ours.descent, qts.descent);
-    QCOMPARE(ours.leading, qts.leading);
-    QCOMPARE(ours.advance, qts.advance);
-    QCOMPARE(ours.image, qts.image);
-}
-
 void TestFonts::layoutFontSizes()
 {
     // Points at 96 dpi, as the layouts were drawn.
@@ -247,6 +149,94 @@ void TestFonts::layoutFontSizes()
     QCOMPARE(runtime::LayoutFont("Arial", 11.25, false).pixelSize(), 15);
     QCOMPARE(runtime::LayoutFont("Arial", 13.5, false).pixelSize(), 18);
     QCOMPARE(runtime::LayoutFont("Arial", 14.25, true).pixelSize(), 19);
+}
+
+// The faces that draw a text laid out on one line in a font.
+QStringList DrawnBy(const QString& text, const QFont& font)
+{
+    QStringList faces;
+    for (const QString& family : Shape(text, font).families)
+        if (!faces.contains(family)) faces << family;
+    faces.sort();
+    return faces;
+}
+
+void TestFonts::userConfigurationTakesEffect()
+{
+    if (!userConfiguration || !*userConfiguration->equalsDrawnBy) QSKIP("no user rule for Arabic fallback here");
+    const QFont font = runtime::LayoutFont("Arial", 14.25, true);
+    QVERIFY2(DrawnBy(QStringLiteral("= س"), font).contains(QString::fromLatin1(userConfiguration->equalsDrawnBy)),
+             qPrintable(DrawnBy(QStringLiteral("= س"), font).join(", ")));
+}
+
+void TestFonts::captionsFallBackAsAPlainLabel_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("plain");  // what a plain label is given to show the same: numbers isolated
+    QTest::addColumn<bool>("rightToLeft");
+    struct Face {
+        const char* family;
+        double points;
+        bool bold;
+    };
+    // The faces the windows' captions are drawn in.
+    const Face faces[] = {{"MS Sans Serif", 8.25, false},
+                          {"MS Sans Serif", 13.5, true},
+                          {"Arial", 14.25, true},
+                          {"Arial", 8.25, false},
+                          {"Traditional Arabic", 12, true}};
+    // clang-format off
+    const struct {
+        const char* caption;
+        const char* plain;
+        bool rightToLeft;
+    } captions[] = {
+        {"= س", "= س", true},
+        {"س + ص", "س + ص", true},
+        {"=", "=", false},
+        {"+", "+", false},
+        {"Orvenko", "Orvenko", false},
+        {"مساحة المربع = الضلع في نفسه", "مساحة المربع = الضلع في نفسه", true},
+        {"طول المربع=جذر المساحة", "طول المربع=جذر المساحة", true},
+        {"محيط المربع = جذر المساحة × 4", "محيط المربع = جذر المساحة × \u20664\u2069", true},
+        {"برنامج لحل Skelvi", "برنامج لحل Skelvi", true},
+    };
+    // clang-format on
+    for (const Face& f : faces)
+        for (const auto& c : captions)
+            QTest::addRow("%s %g%s: %s", f.family, f.points, f.bold ? " bold" : "", c.caption)
+                << QString::fromLatin1(f.family) << f.points << f.bold << QString::fromUtf8(c.caption)
+                << QString::fromUtf8(c.plain) << c.rightToLeft;
+}
+
+// A caption draws what a plain QLabel of the same font, direction and size draws, under whatever
+// font configuration the user has: what its face lacks falls back as it does for any Qt program.
+void TestFonts::captionsFallBackAsAPlainLabel()
+{
+    QFETCH(QString, family);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(QString, caption);
+    QFETCH(QString, plain);
+    QFETCH(bool, rightToLeft);
+    const QFont font = runtime::LayoutFont(family.toLatin1().constData(), points, bold);
+    const QFontMetrics metrics(font);
+    const QSize size(metrics.horizontalAdvance(caption) + 12, metrics.lineSpacing());
+    auto drawn = [&](QLabel& label) {
+        label.setFont(font);
+        label.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        label.setAlignment(Qt::AlignRight | Qt::AlignTop);
+        label.resize(size);
+        return label.grab().toImage();
+    };
+    runtime::Label ours;
+    ours.SetCaption(caption);
+    QLabel qts;
+    qts.setText(plain);
+    QCOMPARE(drawn(ours), drawn(qts));
 }
 
 void TestFonts::headingFaceFitsASmallBox()
@@ -260,59 +250,32 @@ void TestFonts::headingFaceFitsASmallBox()
     QVERIFY2(metrics.ascent() + ink.bottom() < 17, qPrintable(QString::number(metrics.ascent() + ink.bottom())));
 }
 
-// A face's rendering settings come from the match among the fonts of its file; they must be those
-// of the match among every installed font, for each face, as Qt asks for them when it loads one.
-void TestFonts::faceSettingsMatchAsAmongEveryFont()
+int main(int argc, char** argv)
 {
-    // Qt's own calls reach the runtime's match, not fontconfig's.
-    QCOMPARE(dlsym(RTLD_DEFAULT, "FcFontMatch"), reinterpret_cast<void*>(&FcFontMatch));
-
-    FcFontSet* sets[2];
-    int count = 0;
-    for (const FcSetName name : {FcSetSystem, FcSetApplication})
-        if (FcFontSet* set = FcConfigGetFonts(nullptr, name)) sets[count++] = set;
-    QVERIFY(count > 0);
-    auto describe = [](FcPattern* p) {
-        FcChar8* text = p ? FcNameUnparse(p) : nullptr;
-        const QByteArray described = text ? QByteArray(reinterpret_cast<const char*>(text)) : "none";
-        free(text);
-        return described;
-    };
-    int faces = 0;
-    for (int s = 0; s < count; ++s)
-        for (int f = 0; f < sets[s]->nfont; ++f) {
-            FcPattern* face = sets[s]->fonts[f];
-            FcChar8* family = nullptr;
-            FcChar8* file = nullptr;
-            int index = 0;
-            if (FcPatternGetString(face, FC_FAMILY, 0, &family) != FcResultMatch ||
-                FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch)
-                continue;
-            FcPatternGetInteger(face, FC_INDEX, 0, &index);
-            FcPattern* asked = FcPatternCreate();
-            FcPatternAddString(asked, FC_FAMILY, family);
-            FcPatternAddString(asked, FC_FILE, file);
-            FcPatternAddInteger(asked, FC_INDEX, index);
-            FcPatternAddDouble(asked, FC_PIXEL_SIZE, 15);
-            FcConfigSubstitute(nullptr, asked, FcMatchPattern);
-            FcDefaultSubstitute(asked);
-            FcResult fromFile = FcResultNoMatch;
-            FcResult fromEvery = FcResultNoMatch;
-            FcPattern* matched = FcFontMatch(nullptr, asked, &fromFile);
-            FcPattern* expected = FcFontSetMatch(nullptr, sets, count, asked, &fromEvery);
-            const bool same = fromFile == fromEvery && matched && expected && FcPatternEqual(matched, expected);
-            const QByteArray got = describe(matched);
-            const QByteArray want = describe(expected);
-            if (matched) FcPatternDestroy(matched);
-            if (expected) FcPatternDestroy(expected);
-            FcPatternDestroy(asked);
-            QVERIFY2(same, qPrintable(QStringLiteral("%1\nmatched: %2\nexpected: %3")
-                                          .arg(QString::fromUtf8(reinterpret_cast<const char*>(file)),
-                                               QString::fromUtf8(got), QString::fromUtf8(want))));
-            ++faces;
+    // Fontconfig reads the user's configuration once, as Qt first asks for a font: the test's own
+    // stands in for the user's before then.
+    QTemporaryDir home;
+    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral("fontconfig"))) return 2;
+    std::vector<char*> args(argv, argv + argc);
+    if (argc > 1 && argv[1][0] != '-') {
+        for (const UserConfiguration& c : kUserConfigurations)
+            if (std::strcmp(argv[1], c.name) == 0) userConfiguration = &c;
+        if (!userConfiguration) {
+            std::fprintf(stderr, "no user font configuration named %s\n", argv[1]);
+            return 2;
         }
-    QVERIFY(faces > 0);
+        QFile conf(home.filePath(QStringLiteral("fontconfig/fonts.conf")));
+        if (!conf.open(QIODevice::WriteOnly)) return 2;
+        conf.write(QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+                              "<fontconfig>\n") +
+                   userConfiguration->rules + "\n</fontconfig>\n");
+        conf.close();
+        args.erase(args.begin() + 1);
+    }
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path()));
+    int count = int(args.size());
+    QApplication application(count, args.data());
+    TestFonts test;
+    return QTest::qExec(&test, count, args.data());
 }
-
-QTEST_MAIN(TestFonts)
 #include "tst_fonts.moc"

@@ -103,13 +103,13 @@ QImage Drawn(Label& label, QSize size)
 }
 
 // The label's lines at that width, each drawn by itself as QPainter draws a text in a box of one line.
-QImage DrawnLineByLine(const Label& label, const QString& text, int align, QSize size, int pitch)
+QImage DrawnLineByLine(const Label& label, int align, QSize size, int pitch)
 {
     const bool rightToLeft = label.layoutDirection() == Qt::RightToLeft;
     QImage expected(size, QImage::Format_ARGB32_Premultiplied);
     expected.fill(label.palette().color(QPalette::Window));
     QPainter painter(&expected);
-    painter.setFont(FaceFor(label.font(), text));
+    painter.setFont(label.font());
     painter.setPen(label.palette().color(QPalette::WindowText));
     const QFontMetrics metrics(painter.font());
     const QStringList lines = label.Lines(size.width());
@@ -563,8 +563,7 @@ void TestForms::captionDrawsAsQtDrawsTextInABox()
     label.setAlignment(Qt::Alignment(align));
     label.SetCaption(text);
     label.resize(size);
-    QCOMPARE(Drawn(label, size),
-             DrawnLineByLine(label, text, align, size, QFontMetrics(FaceFor(label.font(), text)).lineSpacing()));
+    QCOMPARE(Drawn(label, size), DrawnLineByLine(label, align, size, label.fontMetrics().lineSpacing()));
 }
 
 // Arabic prose in every face and size the windows' captions ask for, at widths from a word's to
@@ -613,17 +612,15 @@ void TestForms::arabicProseDrawsAsItsLinesAlone()
     label.setLayoutDirection(Qt::RightToLeft);
     label.setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label.SetCaption(text);
-    const QFont face = FaceFor(label.font(), text);
+    const QFont face = label.font();
     const int whole = QFontMetrics(face).horizontalAdvance(text);
-    // A line is as high as Qt lays a line of the face out: its ascent, descent and leading.
-    const QFontMetricsF metrics(face);
-    const int pitch = qRound(metrics.ascent() + metrics.descent() + metrics.leading());
+    const int pitch = QFontMetrics(face).lineSpacing();
     for (int width = 1; width <= whole + 2; ++width) {
         const QStringList lines = label.Lines(width);
         QCOMPARE(lines, WordByWord(text, face, width));
         if (width % 3 != 0 && width < whole) continue;  // the pixels at every third width
         const QSize size(width, int(lines.size()) * pitch);
-        QCOMPARE(Drawn(label, size), DrawnLineByLine(label, text, int(Qt::AlignHCenter | Qt::AlignTop), size, pitch));
+        QCOMPARE(Drawn(label, size), DrawnLineByLine(label, int(Qt::AlignHCenter | Qt::AlignTop), size, pitch));
     }
 }
 

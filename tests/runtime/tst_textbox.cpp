@@ -60,17 +60,6 @@ QString Prepended(int n)
     return text;
 }
 
-// A box in a face of its own, in a window whose face no control draws in, that the focus
-// does not come to first.
-// clang-format off
-const runtime::Control kFacedBox[] = {
-    {.name = "Text1", .kind = runtime::Kind::TextBox, .box = {240, 240, 2895, 375},
-     .font = {"Traditional Arabic", 12, true}, .align = runtime::Align::Centre,
-     .reading = runtime::Reading::RightToLeft, .tab = 1},
-    {.name = "Text2", .kind = runtime::Kind::TextBox, .box = {240, 840, 2895, 375}, .tab = 0},
-};
-// clang-format on
-
 }  // namespace
 
 class TestTextBox : public QObject {
@@ -92,8 +81,6 @@ private slots:
     void undoAfterALongDay();
     void focusComesBackWhereTheUserLeftOff_data();
     void focusComesBackWhereTheUserLeftOff();
-    void faceIsTakenWithTheFirstTextOrTheFocus_data();
-    void faceIsTakenWithTheFirstTextOrTheFocus();
 
 private:
     TextBox& Box(const char* name) const { return form->Get<TextBox>(name); }
@@ -351,72 +338,6 @@ void TestTextBox::focusComesBackWhereTheUserLeftOff()
     QVERIFY(box.hasFocus());
     uitest::Type(&box, QStringLiteral("9"));
     QCOMPARE(box.text(), expected);
-}
-
-// However the first text or the focus comes to a box whose face waited for it, the box then
-// draws as a box given its face from the start, and an empty box without the focus draws as one
-// in its face too.
-void TestTextBox::faceIsTakenWithTheFirstTextOrTheFocus_data()
-{
-    QTest::addColumn<QString>("how");
-    for (const char* how : {"nothing", "focus", "written", "set by Qt", "typed", "pasted", "dropped text",
-                            "written then emptied", "window's face changed, then written"})
-        QTest::newRow(how) << QString::fromLatin1(how);
-}
-
-void TestTextBox::faceIsTakenWithTheFirstTextOrTheFocus()
-{
-    QFETCH(QString, how);
-    const QFont face = runtime::LayoutFont("Traditional Arabic", 12, true);
-    QApplication::setCursorFlashTime(0);  // the cursor drawn steadily, whenever a box is grabbed
-
-    // The same box twice: built from its window's table, and given its face as it is built.
-    runtime::Form faced(kWindow, kFacedBox);
-    faced.Show();
-    QVERIFY(uitest::ShowAndActivate(&faced));
-    auto& waited = faced.Get<TextBox>("Text1");
-    QVERIFY(!waited.hasFocus());
-    runtime::Form plain(kWindow, kFacedBox);
-    auto& given = plain.Get<TextBox>("Text1");
-    given.setFont(face);
-    plain.Show();
-
-    const QString text = QStringLiteral("١٢٫٥ متر");
-    QApplication::clipboard()->setText(text);
-    auto bring = [&](runtime::Form& window, TextBox& box) {
-        QVERIFY(uitest::ShowAndActivate(&window));
-        window.Get<TextBox>("Text2").setFocus();
-        if (how == "focus") {
-            QTest::mouseClick(&box, Qt::LeftButton);
-        } else if (how == "written") {
-            box.Write(text);
-        } else if (how == "set by Qt") {
-            box.setText(text);
-        } else if (how == "typed") {
-            QTest::mouseClick(&box, Qt::LeftButton);
-            uitest::Type(&box, QStringLiteral("12.5"));
-        } else if (how == "pasted") {
-            QTest::mouseClick(&box, Qt::LeftButton);
-            uitest::Press(&box, Qt::Key_V, Qt::ControlModifier);
-        } else if (how == "dropped text") {
-            box.insert(text);  // what a drop or an input method puts in, without the focus
-        } else if (how == "written then emptied") {
-            box.Write(text);
-            box.Write(QString());
-        } else if (how == "window's face changed, then written") {
-            window.setFont(runtime::LayoutFont("Arial", 14.25, true));
-            box.Write(text);
-        }
-    };
-    bring(faced, waited);
-    if (how == "nothing") QVERIFY(waited.font() != face);  // it waits still
-    const QImage drawn = waited.grab().toImage();
-    const bool focused = waited.hasFocus();
-    bring(plain, given);
-    QCOMPARE(waited.text(), given.text());
-    QCOMPARE(focused, given.hasFocus());
-    QCOMPARE(drawn, given.grab().toImage());
-    if (!waited.text().isEmpty() || focused) QCOMPARE(waited.font(), face);
 }
 
 QTEST_MAIN(TestTextBox)
