@@ -135,104 +135,28 @@ void TextBox::FitLimit()
         setSelection(start, selected);
 }
 
-namespace {
-
-qsizetype Size(const auto& edits)
-{
-    qsizetype size = 0;
-    for (const auto& edit : edits) size += edit.removed.size() + edit.inserted.size();
-    return size;
-}
-
-}  // namespace
-
-QString TextBox::Edit::Undone(const QString& text) const { return QString(text).replace(at, inserted.size(), removed); }
-
-QString TextBox::Edit::Redone(const QString& text) const { return QString(text).replace(at, removed.size(), inserted); }
-
 void TextBox::RecordEdit(const QString& now)
 {
     if (replaying_) return;
     // A locked box is written by the program alone.
-    if (isReadOnly()) {
-        ForgetEdits();
-        return;
-    }
-    // Undo and redo move an edit between what is done and what is undone, as they do in Qt.
-    if (isRedoAvailable() && !edits_.empty() && edits_.back().Undone(recorded_) == now) {
-        undone_.push_back(std::move(edits_.back()));
-        edits_.pop_back();
-        recorded_ = now;
-        return;
-    }
-    if (isUndoAvailable() && !undone_.empty() && undone_.back().Redone(recorded_) == now) {
-        edits_.push_back(std::move(undone_.back()));
-        undone_.pop_back();
-        recorded_ = now;
-        return;
-    }
-    // A text set anew empties Qt's history.
-    if (!isUndoAvailable()) {
-        ForgetEdits();
-        return;
-    }
-    // A new edit: Qt drops what was undone.
-    heldCharacters_ -= Size(undone_);
-    undone_.clear();
-
-    const QString& was = recorded_;
-    const qsizetype shorter = std::min(was.size(), now.size());
-    qsizetype head = 0;
-    while (head < shorter && was[head] == now[head]) ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head && was[was.size() - 1 - tail] == now[now.size() - 1 - tail]) ++tail;
-    Edit edit{head, was.mid(head, was.size() - head - tail), now.mid(head, now.size() - head - tail)};
-    heldCharacters_ += edit.removed.size() + edit.inserted.size();
-    recorded_ = now;
-    // Keys typed on, or Backspace or Delete held, are one undo step in Qt: one edit here too.
-    Edit* last = edits_.empty() ? nullptr : &edits_.back();
-    if (last && edit.removed.isEmpty() && last->removed.isEmpty() && edit.at == last->at + last->inserted.size()) {
-        last->inserted += edit.inserted;
-    } else if (last && edit.inserted.isEmpty() && last->inserted.isEmpty() &&
-               edit.at + edit.removed.size() == last->at) {
-        last->at = edit.at;
-        last->removed.prepend(edit.removed);
-    } else if (last && edit.inserted.isEmpty() && last->inserted.isEmpty() && edit.at == last->at) {
-        last->removed += edit.removed;
-    } else {
-        edits_.push_back(std::move(edit));
-    }
-    if ((heldCharacters_ > kUndoHeld || qsizetype(edits_.size()) > kUndoEdits) && !trimQueued_) {
+    if (isReadOnly())
+        history_.Reset(now);
+    else
+        history_.Changed(now, isUndoAvailable(), isRedoAvailable());
+    if (history_.OverBounds() && !trimQueued_) {
         // Setting the text again inside Qt's change would pull it from under Qt.
         trimQueued_ = true;
         QMetaObject::invokeMethod(this, &TextBox::TrimHistory, Qt::QueuedConnection);
     }
 }
 
-void TextBox::ForgetEdits()
-{
-    edits_.clear();
-    undone_.clear();
-    heldCharacters_ = 0;
-    recorded_ = text();
-}
+void TextBox::ForgetEdits() { history_.Reset(text()); }
 
 void TextBox::TrimHistory()
 {
     trimQueued_ = false;
-    if (heldCharacters_ <= kUndoHeld && qsizetype(edits_.size()) <= kUndoEdits) return;
-    // The newest edits, taken while they hold less than half of each bound; what is undone stays
-    // redoable.
-    qsizetype kept = 0;
-    auto first = edits_.end();
-    while (first != edits_.begin() && kept < kUndoHeld / 2 && edits_.end() - first < kUndoEdits / 2) {
-        --first;
-        kept += first->removed.size() + first->inserted.size();
-    }
-    edits_.erase(edits_.begin(), first);
-    kept += Size(undone_);
-    QString start = recorded_;
-    for (auto it = edits_.rbegin(); it != edits_.rend(); ++it) start = it->Undone(start);
+    if (!history_.OverBounds()) return;
+    const QString start = history_.Trim();
 
     // Qt's history can only be emptied: it starts again from the text before the kept edits, and
     // each edit is made again as its own undo step. (A paste where nothing was selected, straight
@@ -240,45 +164,41 @@ void TextBox::TrimHistory()
     const int cursor = cursorPosition();
     const int selected = selectionLength();
     const int anchor = selected == 0 ? cursor : (cursor == selectionStart() ? cursor + selected : selectionStart());
-    {
-        // The replay ends on the text it started from: neither the handlers nor a screen reader
-        // hear of it.
-        const QSignalBlocker quiet(this);
-        const QAccessible::UpdateHandler heard = QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
-        replaying_ = true;
-        setText(start);
-        // Qt ends an undo step where the cursor moves, or on clear() where there is no text to
-        // move in; a removal starts one by itself.
-        const auto endStep = [this] {
-            if (text().isEmpty())
-                clear();
-            else
-                setCursorPosition(cursorPosition() == 0 ? 1 : 0);
-        };
-        const auto replay = [&](const Edit& edit) {
-            if (edit.removed.isEmpty() && cursorPosition() == edit.at) endStep();
-            if (edit.removed.isEmpty())
-                setCursorPosition(int(edit.at));
-            else
-                setSelection(int(edit.at), int(edit.removed.size()));
-            insert(edit.inserted);
-        };
-        for (const Edit& edit : edits_) replay(edit);
-        for (auto it = undone_.rbegin(); it != undone_.rend(); ++it) replay(*it);
-        for (size_t i = 0; i < undone_.size(); ++i) undo();
-        endStep();  // what the user types next starts a step of its own
-        if (text() != recorded_) {
-            // Should the edits not lead back to the text, the text stands, without a history.
-            setText(recorded_);
-            edits_.clear();
-            undone_.clear();
-            kept = 0;
-        }
-        setSelection(anchor, cursor - anchor);
-        replaying_ = false;
-        QAccessible::installUpdateHandler(heard);
+    // The replay ends on the text it started from: neither the handlers nor a screen reader hear
+    // of it.
+    const QSignalBlocker quiet(this);
+    const QAccessible::UpdateHandler heard = QAccessible::installUpdateHandler([](QAccessibleEvent*) {});
+    replaying_ = true;
+    setText(start);
+    // Qt ends an undo step where the cursor moves, or on clear() where there is no text to move
+    // in; a removal starts one by itself.
+    const auto endStep = [this] {
+        if (text().isEmpty())
+            clear();
+        else
+            setCursorPosition(cursorPosition() == 0 ? 1 : 0);
+    };
+    const auto replay = [&](const EditHistory::Edit& edit) {
+        if (edit.removed.isEmpty() && cursorPosition() == edit.at) endStep();
+        if (edit.removed.isEmpty())
+            setCursorPosition(int(edit.at));
+        else
+            setSelection(int(edit.at), int(edit.removed.size()));
+        insert(edit.inserted);
+    };
+    for (const EditHistory::Edit& edit : history_.Done()) replay(edit);
+    const auto& undone = history_.Undone();
+    for (auto it = undone.rbegin(); it != undone.rend(); ++it) replay(*it);
+    for (size_t i = 0; i < undone.size(); ++i) undo();
+    endStep();  // what the user types next starts a step of its own
+    if (text() != history_.Text()) {
+        // Should the edits not lead back to the text, the text stands, without a history.
+        setText(history_.Text());
+        history_.Reset(text());
     }
-    heldCharacters_ = kept;
+    setSelection(anchor, cursor - anchor);
+    replaying_ = false;
+    QAccessible::installUpdateHandler(heard);
 }
 
 }  // namespace runtime

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "runtime/edithistory.h"
+
 #include <QLineEdit>
 #include <QString>
-#include <deque>
 
 namespace runtime {
 
@@ -18,11 +19,10 @@ public:
     // digits. Qt's own 32,767 costs some 25 ms a key, near the 33 ms at which a held key
     // repeats; 4,096 costs 3 ms, and still holds a hundred times any number a user types.
     static constexpr int kTypedLimit = 4096;
-    // Qt's undo history keeps some 20 bytes for every character an edit takes out or puts in, and
-    // never gives them back: a full box pasted over and over grows it by a quarter of a megabyte an
-    // edit. Past kUndoHeld characters or kUndoEdits edits it is cut to the newest edits, taken
-    // while they hold less than half of each: the last paste over a full box and what was typed
-    // after it, or the last 64 edits, stay undoable, and a box's history stays under a megabyte.
+    // A full box pasted over and over grows Qt's undo history by a quarter of a megabyte an edit.
+    // Past kUndoHeld characters or kUndoEdits edits it is cut to the newest edits, taken while
+    // they hold less than half of each: the last paste over a full box and what was typed after
+    // it, or the last 64 edits, stay undoable, and a box's history stays under a megabyte.
     static constexpr qsizetype kUndoHeld = 4 * kTypedLimit;
     static constexpr qsizetype kUndoEdits = 128;
 
@@ -46,21 +46,11 @@ private:
     bool Overflows() const;
     bool fitQueued_ = false;
 
-    // The edits Qt's history holds, oldest first, as what each took out and put in at its place.
-    struct Edit {
-        qsizetype at = 0;
-        QString removed;
-        QString inserted;
-        QString Undone(const QString& text) const;
-        QString Redone(const QString& text) const;
-    };
+    // Qt's history, as it holds it; cut, Qt's is made again from it.
     void RecordEdit(const QString& now);
     void ForgetEdits();
     void TrimHistory();
-    std::deque<Edit> edits_;
-    std::deque<Edit> undone_;  // newest undone last, as redo takes them back
-    qsizetype heldCharacters_ = 0;
-    QString recorded_;  // the text after the newest edit
+    EditHistory history_{kUndoHeld, kUndoEdits};
     bool trimQueued_ = false;
     bool replaying_ = false;
     // Where the user left the cursor and the selection when the focus left, to come back to.
