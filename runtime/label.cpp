@@ -4,7 +4,11 @@
 #include <QPainter>
 #include <QRegion>
 #include <QStyle>
+#include <QTextLayout>
+#include <QTextOption>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace runtime {
 
@@ -93,20 +97,42 @@ QStringList Label::Lines(int width) const
         return broken_.lines;
     QStringList lines;
     for (const QString& paragraph : text().split(u'\n')) {
-        // A line takes its first word whatever its width, then every word that still fits.
-        QString line;
-        bool started = false;
-        for (const QString& word : paragraph.split(u' ')) {
-            const QString longer = started ? line + u' ' + word : word;
-            if (started && Advance(longer) > width) {
-                lines << line;
-                line = word;
-            } else {
-                line = longer;
-            }
-            started = true;
+        const QStringList words = paragraph.split(u' ');
+        if (words.size() == 1) {  // a line takes its first word whatever its width
+            lines << paragraph;
+            continue;
         }
-        lines << line;
+        std::vector<qsizetype> ends;  // the character after each word
+        qsizetype position = 0;
+        for (const QString& word : words) {
+            position += word.size();
+            ends.push_back(position++);
+        }
+        auto start = [&](size_t first) { return first == 0 ? 0 : ends[first - 1] + 1; };
+        auto joined = [&](size_t first, size_t last) { return paragraph.mid(start(first), ends[last] - start(first)); };
+        auto fits = [&](size_t first, size_t last) { return Advance(joined(first, last)) <= width; };
+        // The paragraph shaped once guesses where each line ends, so that only the line and the one
+        // a word longer are shaped to settle it: shaping the line again for every word it takes
+        // costs the square of its length.
+        QTextLayout shaped(paragraph, font());
+        QTextOption option;
+        option.setTextDirection(layoutDirection());
+        shaped.setTextOption(option);
+        shaped.beginLayout();
+        const QTextLine line = shaped.createLine();
+        shaped.endLayout();
+        auto guess = [&](size_t first, size_t last) {
+            return std::abs(line.cursorToX(int(ends[last])) - line.cursorToX(int(start(first))));
+        };
+        // A line takes its first word whatever its width, then every word that still fits.
+        for (size_t first = 0; first < ends.size();) {
+            size_t last = first;
+            while (last + 1 < ends.size() && guess(first, last + 1) <= width) ++last;
+            while (last > first && !fits(first, last)) --last;
+            while (last + 1 < ends.size() && fits(first, last + 1)) ++last;
+            lines << joined(first, last);
+            first = last + 1;
+        }
     }
     broken_ = {width, text(), font(), layoutDirection(), lines};
     return lines;
