@@ -1,12 +1,15 @@
 # A thin front over the CMake presets and the package script; CMake is the build.
-# The programs' names, from their one list; the first starts by default.
-PROGRAMS := $(shell sed -n 's/^\([a-z][a-z0-9-]*\)[[:space:]].*/\1/p' programs.list)
+# The programs' names, as CMake reads them from their one list; the first starts by default. Where
+# CMake is not installed yet, make run installs it before it starts the program.
+PROGRAMS = $(shell cmake -P programs.cmake 2>/dev/null)
 APP ?= $(firstword $(PROGRAMS))
+KNOWN = case " $(PROGRAMS) " in *" $(APP) "*) ;; \
+  *) echo "make run: unknown program '$(APP)'; choose one of: $(PROGRAMS)" >&2; exit 2;; esac
 FUZZ_SECONDS ?= 60
 # Parallel compile jobs; every processor unless told (make run JOBS=4).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps deps-run deps-package build run package test test-default test-sanitize fuzz fuzz-smoke bench screenshots clean
+.PHONY: all deps deps-run deps-package build run start package test test-default test-sanitize fuzz fuzz-smoke bench screenshots clean
 
 all: build
 
@@ -29,12 +32,16 @@ NO_DISPLAY := make run: no display is reachable here; start it from a terminal o
 or on a private X server as the checks do: xvfb-run -a make run APP=$(APP) (xvfb-run: apt-get install xvfb xauth)
 
 run:
-	@case " $(PROGRAMS) " in *" $(APP) "*) ;; \
-	  *) echo "make run: unknown program '$(APP)'; choose one of: $(PROGRAMS)" >&2; exit 2;; esac
+	@if command -v cmake >/dev/null; then $(KNOWN); fi
 	@if [ -z "$$WAYLAND_DISPLAY" ] && { [ -z "$$DISPLAY" ] || \
 	    { command -v xdpyinfo >/dev/null && ! xdpyinfo >/dev/null 2>&1; }; }; then \
 	  echo "$(NO_DISPLAY)" >&2; exit 2; fi
 	@tools/install-deps run
+	@$(MAKE) --no-print-directory start $(if $(APP),APP=$(APP))
+
+# make run's last steps, once CMake is there to name the programs.
+start:
+	@$(KNOWN)
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS) --target $(APP)
 	build/default/bin/$(APP)

@@ -1,8 +1,12 @@
-# Reads programs.list: CALC_PROGRAMS holds the programs' names in its order, and for each name
-# CALC_PROGRAM_<name>_FOLDER, _DESKTOP_ID and _TITLE. A folder's library and its C++ namespace
-# are named after the folder. Writes programs.h, the same list for C++, and programwindows.h,
-# each program's windows for the tools that build them all (target program_windows).
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/programs.list)
+# Reads programs.list, its one reader: CALC_PROGRAMS holds the programs' names in its order, and
+# for each name CALC_PROGRAM_<name>_FOLDER, _DESKTOP_ID and _TITLE. A folder's library and its C++
+# namespace are named after the folder. Writes programs.h, the same list for C++, and
+# programwindows.h, each program's windows for the tools that build them all (target
+# program_windows). Run as a script (cmake -P programs.cmake) it writes the names, one a line, for
+# the Makefile and the autopkgtest.
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/programs.list)
+endif()
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/programs.list calc_program_lines REGEX "^[^#]")
 set(CALC_PROGRAMS)
 set(calc_rows "")
@@ -28,6 +32,12 @@ foreach(line IN LISTS calc_program_lines)
   string(APPEND calc_declarations "namespace ${folder} {\nstd::vector<std::unique_ptr<runtime::Form>> Windows();\n}\n")
   string(APPEND calc_windows "    {kAll[${index}], &${folder}::Windows},\n")
 endforeach()
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  string(REPLACE ";" "\n" calc_names "${CALC_PROGRAMS}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${calc_names}")
+  return()
+endif()
 
 set(CALC_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 file(CONFIGURE OUTPUT ${CALC_GENERATED_DIR}/programs.h CONTENT [[

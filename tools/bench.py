@@ -7,10 +7,13 @@ The steady figures, which repeat from run to run: each program runs with the fir
 preloaded, which ends it as soon as its first frame is put on the X server; with --instructions,
 callgrind counts its instructions from exec to that frame, once, and for what users wait for after
 start-up (Skelvi's help window, Varnok's category switch) from the press to its frame; and its peak
-resident memory at that frame, over the runs. The goal is set on these.
+resident memory at that frame, over the runs. The instructions are a diagnostic, to find where
+the time goes; the memory goal is set on the peak.
 
 By the clock: the time from starting each program to the first frame of its window drawn, and its
-peak resident memory then, seen from outside; and the time from a press to the frame drawn.
+peak resident memory then, seen from outside; and the time from a press to the frame drawn. The
+start-up goal is set on the time: the median over interleaved runs, against the floor's, as a user
+meets it.
 A frame is drawn when the window's boxes that hold text already show what they show once the
 window has settled (drawwatch, built with the benchmark, sees the frames through XDamage).
 
@@ -33,9 +36,9 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xsession  # noqa: E402
 
-# The goal, in the steady figures: instructions from exec to the first frame, and peak resident
-# memory at that frame, each against the floor's.
-INSTRUCTIONS_GOAL = 1.10
+# The goals, against the floor's: the median time to the first frame drawn, and the peak resident
+# memory at the first frame put on the X server.
+TIME_GOAL = 1.25
 MEMORY_GOAL = 1.08
 # Runs under callgrind are some fifty times slower than without it.
 FRAME_WAIT = 300
@@ -326,9 +329,9 @@ def main():
     bus_note = "without a session bus" if args.no_session_bus else "with a session bus"
     print("%d runs each, alternating, %s." % (args.runs, bus_note))
     print()
-    print("Steady: instructions from exec to the first frame put on the X server (one run under callgrind), "
-          "and peak resident memory at that frame (median), the program ending at that frame; goal: within "
-          "%.2f and %.2f of %s" % (INSTRUCTIONS_GOAL, MEMORY_GOAL, floor))
+    print("Steady: instructions from exec to the first frame put on the X server (one run under callgrind; "
+          "a diagnostic), and peak resident memory at that frame (median), the program ending at that frame; "
+          "memory goal: within %.2f of %s" % (MEMORY_GOAL, floor))
     print()
     print("| program | instructions (millions) | ratio | peak RSS median (MiB) | min | max | ratio |")
     print("|---|---|---|---|---|---|---|")
@@ -339,17 +342,15 @@ def main():
         memory_ratio = m[0] / steady_floor
         if name in instructions:
             count = "%.1f | %.3f" % (instructions[name] / 1e6, instructions[name] / instructions[floor])
-            over = instructions[name] / instructions[floor] > INSTRUCTIONS_GOAL
         else:
-            count, over = "not counted | -", False
+            count = "not counted | -"
         print("| %s | %s | %.2f | %.2f | %.2f | %.3f |" % ((name, count) + m + (memory_ratio,)))
-        if name != floor and (over or memory_ratio > MEMORY_GOAL):
-            missed.append(name)
+        if name != floor and memory_ratio > MEMORY_GOAL:
+            missed.append("%s (memory)" % name)
     print()
     if not instructions:
         print("instructions not counted: %s" % ("valgrind is not installed" if args.instructions else
                                                "run with --instructions"))
-    print("goal missed by: " + ", ".join(missed) if missed else "every program meets the goal")
     if action_instructions:
         print()
         print("| after start-up: from the press to its frame | instructions (millions) |")
@@ -358,7 +359,7 @@ def main():
             print("| %s: %s | %.1f |" % (name, ACTIONS[name.split(":", 1)[0]][0], count / 1e6))
     print()
     print("By the clock: from start to the first frame whose boxes show what the window settles on "
-          "(drawwatch, from outside; medians)")
+          "(drawwatch, from outside; medians); goal: within %.2f of %s" % (TIME_GOAL, floor))
     print()
     print("| program | time median (ms) | min | max | ratio | peak RSS median (MiB) | min | max | ratio |")
     print("|---|---|---|---|---|---|---|---|---|")
@@ -367,6 +368,10 @@ def main():
         m = spread(memories[name])
         print("| %s | %.1f | %.1f | %.1f | %.2f | %.1f | %.1f | %.1f | %.2f |"
               % ((name,) + t + (t[0] / floor_time,) + m + (m[0] / floor_memory,)))
+        if name != floor and t[0] / floor_time > TIME_GOAL:
+            missed.append("%s (time)" % name)
+    print()
+    print("goal missed by: " + ", ".join(missed) if missed else "every program meets the goal")
     print()
     print("| program | processor time to drawn, all threads: median (ms) | min | max | ratio |")
     print("|---|---|---|---|---|")
