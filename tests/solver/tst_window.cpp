@@ -5,6 +5,7 @@
 #include "solver/helpwindow.h"
 #include "nosinglesolution.h"
 
+#include "runtime/accessibility.h"
 #include "runtime/controls.h"
 #include "runtime/numerictext.h"
 #include "runtime/program.h"
@@ -90,6 +91,10 @@ private slots:
     void captionsFitTheirBoxes();
     void stepRowsShowEveryNumberWhole_data();
     void stepRowsShowEveryNumberWhole();
+    void fractionKeepsItsInk_data() { stepRowsShowEveryNumberWhole_data(); }
+    void fractionKeepsItsInk();
+    void stepRowsReadInTheirOrder_data();
+    void stepRowsReadInTheirOrder();
     void boxesShowTheSignOnTheLeft_data();
     void boxesShowTheSignOnTheLeft();
 
@@ -598,6 +603,64 @@ void TestWindow::stepRowsShowEveryNumberWhole_data()
                 << QString::fromLatin1(pair[0]) << QString::fromLatin1(pair[1]) << dark;
 }
 
+// Each number of the fraction keeps the ink its glyphs reach past their advance: drawn in a box
+// wider by 20 pixels either side, its ink is the same and lies within the columns of its own box.
+void TestWindow::fractionKeepsItsInk()
+{
+    QFETCH(QString, aMinusC);
+    QFETCH(QString, dMinusB);
+    Enter({aMinusC, "0", "0", dMinusB});
+    PressResult();
+    for (const char* name : {"Label14", "Label15"}) {
+        auto& label = form->Get<Label>(name);
+        QCOMPARE(label.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        Label wide;
+        wide.setFont(label.font());
+        wide.setLayoutDirection(label.layoutDirection());
+        wide.setAlignment(label.alignment());
+        wide.setPalette(label.palette());
+        wide.SetCaption(label.text());
+        wide.resize(label.width() + 40, label.height());
+        const QImage own = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage whole = wide.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor ground = whole.pixelColor(0, 0);
+        int outside = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if ((x < 20 || x >= 20 + label.width()) && whole.pixelColor(x, y) != ground) ++outside;
+        QVERIFY2(outside == 0,
+                 qPrintable(QStringLiteral("%1: %2 pixels of ink beyond its box").arg(name).arg(outside)));
+        QCOMPARE(own, whole.copy(20, 0, label.width(), label.height()));
+    }
+}
+
+void TestWindow::stepRowsReadInTheirOrder_data()
+{
+    QTest::addColumn<QStringList>("four");
+    QTest::addColumn<QStringList>("read");
+    // clang-format off
+    QTest::newRow("-3x - 4 = 4x + 12") << QStringList{"-3", "-4", "4", "12"}
+        << QStringList{QStringLiteral("الخطوة الأولى: -7 س = 16"), QStringLiteral("الخطوة الثانية: س = 16 على -7")};
+    QTest::newRow("2x + 1 = x + 5") << QStringList{"2", "1", "1", "5"}
+        << QStringList{QStringLiteral("الخطوة الأولى: 1 س = 4"), QStringLiteral("الخطوة الثانية: س = 4 على 1")};
+    QTest::newRow("long differences") << QStringList{"-1.5E+20", "0.25", "1", "-98765.5"}
+        << QStringList{QStringLiteral("الخطوة الأولى: -1.5E+20 س = -98765.75"),
+                       QStringLiteral("الخطوة الثانية: س = -98765.75 على -1.5E+20")};
+    // clang-format on
+}
+
+// A screen reader reads each step row as one line, from the right as it shows: a − c, x, "=",
+// d − b; then x, "=", the numerator, "on" for the bar, the denominator.
+void TestWindow::stepRowsReadInTheirOrder()
+{
+    QFETCH(QStringList, four);
+    QFETCH(QStringList, read);
+    Enter(four);
+    PressResult();
+    QCOMPARE(StepDisplay(), Steps::Shown);
+    QCOMPARE(runtime::ShownTextsReadAsOne(form), read);
+}
+
 void TestWindow::stepRowsShowEveryNumberWhole()
 {
     QFETCH(QString, aMinusC);
@@ -1043,7 +1106,8 @@ void TestWindow::boxesShowTheirStart()
     };
 
     // Each number is wider than its box, so the box can show only a part of it.
-    const QString wrong = ink::ShowsStart(target, [&] { put(twin); }, twinShown, [&] { put(input); }, shown, true);
+    const QString wrong = ink::ShowsStart(
+        target, [&] { put(twin); }, twinShown, [&] { put(input); }, shown, true);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
