@@ -71,10 +71,9 @@ fuzz: deps
 fuzz-smoke:
 	@tools/fuzz 15
 
-# Instructions from exec to each program's first frame (callgrind, the program ending at that frame)
-# and its memory then, against a bare Qt window: figures that do not vary with the machine's load;
-# beside them the time to drawn under Xvfb; then the cost of long input in the text boxes and the
-# numeric text functions.
+# Each program's time to its first frame drawn under Xvfb against a bare Qt window's, the goal;
+# beside it, as a diagnostic, the instructions from exec to that frame (callgrind) and the memory
+# then; then the cost of long input in the text boxes and the numeric text functions.
 BENCH_RUNS ?= 20
 bench: deps build
 	/usr/bin/python3 tools/bench.py --watch build/default/bin/drawwatch --runs $(BENCH_RUNS) --instructions \
