@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 # Parallel compile jobs; every processor unless told (make run JOBS=4).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps deps-run deps-package build run start package test test-default test-sanitize fuzz fuzz-smoke bench screenshots clean
+.PHONY: all deps deps-run deps-package build run start dist package test test-default test-sanitize fuzz fuzz-smoke bench screenshots clean
 
 all: build
 
@@ -46,8 +46,13 @@ start:
 	cmake --build --preset default -j $(JOBS) --target $(APP)
 	build/default/bin/$(APP)
 
-# The Debian package with the three programs, its -dbgsym package and the .changes, built by
-# dpkg-buildpackage from a copy of the tree: build/package/
+# The release's upstream tarball, git archive of HEAD: build/dist/arabic-calculators-VERSION.tar.xz
+dist:
+	@git diff --quiet HEAD 2>/dev/null || echo "dist: the tree has changes that are not committed; the tarball is HEAD's" >&2
+	tools/dist build/dist
+
+# The Debian source package (from that tarball) and, built from it, the package with the three
+# programs, its -dbgsym package and the .changes: build/package/
 package: deps-package
 	tools/package build/default build/package $(JOBS)
 

@@ -1,8 +1,12 @@
 #!/usr/bin/python3
-"""Builds the Debian package as `make package` does (tools/package: dpkg-buildpackage from a copy
-of the tree) and checks it as Debian and a user's machine meet it: the .deb, its -dbgsym package
-and the .changes in the one output folder and nothing left in the tree or beside it; lintian in
-its pedantic mode has nothing to say; the binaries are hardened (hardening-check, the build's
+"""Builds the Debian package as `make package` does (tools/package: the source package from the
+upstream tarball, the binaries from the source package) and checks it as Debian and a user's
+machine meet it: the source package (.dsc, .orig.tar.xz without the packaging, .debian.tar.xz
+with its watch file and upstream metadata), the .deb, its -dbgsym package and the .changes in the
+one output folder and nothing left in the tree or beside it; lintian in its pedantic mode, info
+and experimental tags shown, has nothing to say of source or binaries but the tags explained
+below; the source package made with the addresses set names them, lintian as quiet; the
+binaries are hardened (hardening-check, the build's
 compiler flags), carry no search path and no .comment, and are stripped with their debug
 information in the -dbgsym package; the Depends name every library the binaries load and the
 fonts, and nothing the programs run without; the package holds each program with its desktop
@@ -32,8 +36,17 @@ DEPENDS = ["libqt6widgets6", "libqt6gui6", "libqt6core6", "fonts-noto-ui-core", 
 # only the VNC and uioTouch plugins.
 RECOMMENDS = ["qt6-wayland", "qt6-translations-l10n"]
 NOT_DEPENDS = ["qt6-qpa-plugins", "qt6-translations-l10n", "qt6-wayland"]
+# The tags left, each for a reason that holds: the releases are annotated git tags, not signed
+# ones, and the project has no OpenPGP key that a watch file could check them with.
+EXPLAINED_TAGS = {"debian-watch-does-not-check-openpgp-signature"}
+# Addresses for the source package made with them set; example.org is reserved for examples.
+ADDRESSES = {"CALC_HOMEPAGE": "https://calculators.example.org/",
+             "CALC_BUG_TRACKER": "https://calculators.example.org/issues",
+             "CALC_REPOSITORY": "https://git.example.org/arabic-calculators.git",
+             "CALC_MAINTAINER": "A. Maintainer <maintainer@example.org>"}
 SIZES = (16, 24, 32, 48, 64, 128, 256)
 VERSION = "1.0.0-1"
+UPSTREAM = VERSION.rsplit("-", 1)[0]
 # Debian 12's start files carry no IBT/SHSTK marks, so no program linked with them has control
 # flow protection: hardening-check is told not to ask for it.
 HARDENING_ARGS = ["--nocfprotection"]
@@ -93,21 +106,92 @@ def check_results(out, problems):
     arch = run(["dpkg", "--print-architecture"], check=True).stdout.strip()
     wanted = ["arabic-calculators_%s_%s.deb" % (VERSION, arch),
               "arabic-calculators-dbgsym_%s_%s.deb" % (VERSION, arch),
-              "arabic-calculators_%s_%s.changes" % (VERSION, arch)]
+              "arabic-calculators_%s_%s.changes" % (VERSION, arch),
+              "arabic-calculators_%s.dsc" % VERSION,
+              "arabic-calculators_%s.orig.tar.xz" % UPSTREAM,
+              "arabic-calculators_%s.debian.tar.xz" % VERSION]
     for name in wanted:
         if name not in names:
             problems.append("%s is not in the output folder" % name)
     return [os.path.join(out, name) for name in wanted]
 
 
-def check_lintian(changes, scratch, problems):
+def check_lintian(what, scratch, problems):
+    """lintian on a .changes or .dsc says nothing but the explained tags."""
     # lintian keeps its scratch files where TMPDIR says; some it does not remove.
-    lint = run(["lintian", "--pedantic", "--display-info", changes], env=dict(os.environ, TMPDIR=scratch))
+    lint = run(["lintian", "--pedantic", "--display-info", "--display-experimental", what],
+               env=dict(os.environ, TMPDIR=scratch))
     remarks = [line for line in (lint.stdout + lint.stderr).splitlines()
                if line.strip() and "running with root privileges" not in line]
-    print("lintian --pedantic: " + ("; ".join(remarks) or "no remarks"))
-    if lint.returncode != 0 or remarks:
-        problems.append("lintian: " + ("; ".join(remarks) or "exit %d" % lint.returncode))
+    print("lintian %s: %s" % (os.path.basename(what), "; ".join(remarks) or "no remarks"))
+    unexplained = [r for r in remarks if not re.match(r"X: [^:]+: (%s)(\s|$)" % "|".join(EXPLAINED_TAGS), r)]
+    if lint.returncode != 0 or unexplained:
+        problems.append("lintian: " + ("; ".join(unexplained) or "exit %d" % lint.returncode))
+
+
+def tar_names(tarball):
+    return run(["tar", "-tf", tarball], check=True).stdout.split()
+
+
+def check_source(orig, debian, problems):
+    """The upstream tarball is upstream's alone, the packaging in its own tarball."""
+    top = "arabic-calculators-%s/" % UPSTREAM
+    names = tar_names(orig)
+    problems += ["the upstream tarball holds %s outside %s" % (n, top) for n in names if not n.startswith(top)]
+    problems += ["the upstream tarball holds the packaging: %s" % n for n in names if n.startswith(top + "debian/")]
+    problems += ["the upstream tarball lacks %s" % f for f in ("programs.list", "LICENSE", "NEWS", "CMakeLists.txt")
+                 if top + f not in names]
+    packaging = tar_names(debian)
+    problems += ["the packaging lacks %s" % f for f in ("debian/watch", "debian/upstream/metadata",
+                                                         "debian/source/format") if f not in packaging]
+
+
+def check_addresses_written(source, scratch, problems):
+    """The source package made with every address set names them all, where each belongs, and
+    lintian finds it as quiet: no override left standing for an address that is now there."""
+    cache = tempfile.mkdtemp(prefix="cache-", dir=scratch)
+    with open(os.path.join(cache, "CMakeCache.txt"), "w") as f:
+        f.writelines("%s:STRING=%s\n" % item for item in ADDRESSES.items())
+    out = tempfile.mkdtemp(prefix="source-", dir=scratch)
+    made = run([os.path.join(source, "tools", "package"), "--source", cache, out])
+    dsc = os.path.join(out, "arabic-calculators_%s.dsc" % VERSION)
+    if made.returncode != 0 or not os.path.isfile(dsc):
+        problems.append("tools/package --source with the addresses set failed: " + (made.stdout + made.stderr)[-1500:])
+        return
+    check_lintian(dsc, scratch, problems)
+    fields = open(dsc, encoding="utf-8").read()
+    for field, variable in (("Homepage", "CALC_HOMEPAGE"), ("Vcs-Git", "CALC_REPOSITORY"),
+                            ("Maintainer", "CALC_MAINTAINER")):
+        if "\n%s: %s\n" % (field, ADDRESSES[variable]) not in fields:
+            problems.append("the .dsc does not give %s: %s" % (field, ADDRESSES[variable]))
+    unpacked = os.path.join(out, "unpacked")
+    subprocess.run(["dpkg-source", "-x", dsc, unpacked], check=True, capture_output=True)
+    debian = os.path.join(unpacked, "debian")
+    watch = open(os.path.join(debian, "watch"), encoding="utf-8").read()
+    if not re.search(r"^version=4$", watch, re.M) or \
+            not re.search(r"^opts=\"mode=git, pgpmode=none\" \\\n\s+%s \\\n\s+refs/tags/v@ANY_VERSION@$"
+                          % re.escape(ADDRESSES["CALC_REPOSITORY"]), watch, re.M):
+        problems.append("debian/watch does not watch the repository's tags:\n" + watch)
+    metadata = open(os.path.join(debian, "upstream", "metadata"), encoding="utf-8").read()
+    for field, variable in (("Repository", "CALC_REPOSITORY"), ("Bug-Database", "CALC_BUG_TRACKER")):
+        if '\n%s: "%s"\n' % (field, ADDRESSES[variable]) not in metadata:
+            problems.append("debian/upstream/metadata does not give %s: %s" % (field, ADDRESSES[variable]))
+    copyright = open(os.path.join(debian, "copyright"), encoding="utf-8").read()
+    if "\nSource: %s\n" % ADDRESSES["CALC_REPOSITORY"] not in copyright:
+        problems.append("debian/copyright does not name the repository as the Source")
+    print("source package with the addresses set: %s" % ", ".join(sorted(os.listdir(out))))
+
+
+def check_tarball_repeats(source, scratch, problems):
+    """tools/dist makes the same tarball of the same commit, byte for byte."""
+    made = []
+    for _ in range(2):
+        folder = tempfile.mkdtemp(prefix="dist-", dir=scratch)
+        made.append(run([os.path.join(source, "tools", "dist"), folder, "HEAD"], cwd=source))
+    if any(m.returncode != 0 for m in made):
+        problems.append("tools/dist failed: " + " ".join(m.stderr for m in made))
+    elif open(made[0].stdout.strip(), "rb").read() != open(made[1].stdout.strip(), "rb").read():
+        problems.append("tools/dist made two different tarballs of HEAD")
 
 
 def cached(build_dir, variable):
@@ -322,7 +406,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="package-") as work:
         out = os.path.join(work, "out")
         log = build(source, build_dir, out, problems)
-        deb, dbgsym, changes = check_results(out, problems)
+        deb, dbgsym, changes, dsc, orig, debian = check_results(out, problems)
         if not os.path.isfile(deb):
             for p in problems:
                 print("FAIL " + p)
@@ -330,6 +414,10 @@ def main():
         print("package: %s, %d bytes" % (os.path.basename(deb), os.path.getsize(deb)))
         if os.path.isfile(changes):
             check_lintian(changes, work, problems)
+        if os.path.isfile(orig) and os.path.isfile(debian):
+            check_source(orig, debian, problems)
+        check_addresses_written(source, work, problems)
+        check_tarball_repeats(source, work, problems)
         check_compiler_flags(log, problems)
         depends = check_relations(deb, problems)
         check_addresses(deb, build_dir, problems)
