@@ -30,12 +30,13 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import xsession  # noqa: E402
 
 # What the programs cannot run without: Qt's libraries and the fonts the windows are drawn in.
-DEPENDS = ["libqt6widgets6", "libqt6gui6", "libqt6core6", "fonts-noto-ui-core", "fonts-noto-core",
-           "fonts-hosny-amiri", "fonts-liberation2", "fonts-dejavu-core"]
-# What improves them: the Wayland platform, Qt's own Arabic texts. Not qt6-qpa-plugins: it holds
-# only the VNC and uioTouch plugins.
-RECOMMENDS = ["qt6-wayland", "qt6-translations-l10n"]
-NOT_DEPENDS = ["qt6-qpa-plugins", "qt6-translations-l10n", "qt6-wayland"]
+DEPENDS = ["libqt6widgets6", "libqt6gui6", "libqt6core6", "fonts-noto-ui-core", "fonts-hosny-amiri",
+           "fonts-dejavu-core"]
+# What improves them: the Wayland platform, Qt's own Arabic texts, Noto Sans for the Latin letters
+# and signs. Not qt6-qpa-plugins: it holds only the VNC and uioTouch plugins. Not Liberation Sans:
+# it would stand in for Noto Sans Arabic UI, which is a dependency.
+RECOMMENDS = ["qt6-wayland", "qt6-translations-l10n", "fonts-noto-core"]
+NOT_DEPENDS = ["qt6-qpa-plugins", "qt6-translations-l10n", "qt6-wayland", "fonts-noto-core", "fonts-liberation2"]
 # The tags left, each for a reason that holds: the releases are annotated git tags, not signed
 # ones, and the project has no OpenPGP key that a watch file could check them with.
 EXPLAINED_TAGS = {"debian-watch-does-not-check-openpgp-signature"}

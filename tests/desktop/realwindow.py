@@ -25,9 +25,8 @@ import xsession  # noqa: E402
 from xsession import merged  # noqa: E402
 from windowfacts import MESSAGE_TITLES, TITLES  # noqa: E402
 
-# The faces the runtime maps the layouts' fonts to; a missing one means a missing package.
-FONTS = ["Noto Sans Arabic UI", "Noto Naskh Arabic UI", "Noto Kufi Arabic", "Amiri", "Liberation Sans",
-         "DejaVu Sans"]
+# The faces the windows are drawn in; a missing one means a missing package.
+FONTS = ["Noto Sans Arabic UI", "Noto Naskh Arabic UI", "Amiri", "DejaVu Sans"]
 
 
 # Beyond a double, then in range: the press fails on the quotient.
