@@ -9,6 +9,7 @@ import os
 import queue
 import re
 import select
+import socket
 import subprocess
 import tempfile
 import threading
@@ -133,6 +134,20 @@ class XServer:
             time.sleep(0.1)
         raise XError("no new window within %d s" % timeout)
 
+    def active(self):
+        """The window the window manager holds active, or None."""
+        found = re.search(r"window id # (0x[0-9a-f]+)", self.root_property("_NET_ACTIVE_WINDOW"))
+        return found.group(1) if found else None
+
+    def wait_active(self, window, timeout=20):
+        """Waits until the window manager holds the window active, so that keys go to it."""
+        deadline = time.monotonic() + timeout
+        while self.active() is None or int(self.active(), 16) != int(window, 16):
+            if time.monotonic() > deadline:
+                raise XError("window %s not active within %d s (the active one is %s)"
+                             % (window, timeout, self.active()))
+            time.sleep(0.05)
+
     def __exit__(self, *exc):
         if self.wm:
             stop(self.wm)
@@ -165,23 +180,41 @@ class XServer:
         return (field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"))
 
 
+# The root window's property that tells the watch xev has selected its events.
+WATCH_READY = "_CALC_MAP_WATCH_READY"
+
+
 class MapWatch:
     """Reports every top-level window mapped on the display, with the moment it was seen."""
 
-    def __init__(self, env):
+    def __init__(self, env, timeout=20):
         self.events = queue.Queue()
+        self.ready = threading.Event()
         # stdbuf: xev writes through stdio, which a pipe would otherwise hold back.
-        self.process = subprocess.Popen(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"], env=env,
-                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.process = subprocess.Popen(["stdbuf", "-oL", "xev", "-root", "-event", "substructure", "-event",
+                                         "property"], env=env, stdout=subprocess.PIPE,
+                                        stderr=subprocess.DEVNULL, text=True)
         self.thread = threading.Thread(target=self._read, daemon=True)
         self.thread.start()
-        time.sleep(0.5)  # xev says nothing when it is ready; give it time to select its events
+        # xev says nothing when it has selected its events: a change of a root property it then
+        # reports says so.
+        deadline = time.monotonic() + timeout
+        while not self.ready.is_set():
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                self.close()
+                raise XError("xev did not start watching the display")
+            subprocess.run(["xprop", "-root", "-f", WATCH_READY, "8s", "-set", WATCH_READY, "yes"], env=env,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.ready.wait(0.1)
 
     def _read(self):
         mapping = False
         for line in self.process.stdout:
             if line.startswith("MapNotify event"):
                 mapping = True
+                continue
+            if "(%s)" % WATCH_READY in line:
+                self.ready.set()
                 continue
             if mapping:
                 mapping = False
@@ -206,6 +239,77 @@ class MapWatch:
             self.process.wait(5)
         except subprocess.TimeoutExpired:
             self.process.kill()
+
+
+def _served(number):
+    """Whether an X server answers on that display number, at its socket's path or in the abstract
+    namespace, where a server in another mount namespace may have it without a file here."""
+    for address in ("/tmp/.X11-unix/X%d" % number, "\0/tmp/.X11-unix/X%d" % number):
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+            try:
+                probe.connect(address)
+                return True
+            except OSError:
+                pass
+    return False
+
+
+class UnusedDisplay:
+    """An X display that no server serves, held for the length of a with-block: its number's lock
+    file, which an X server reads before it takes a number, is made here and names this process,
+    so that no server started meanwhile takes it.
+
+        with UnusedDisplay() as display:   # ":9999"
+    """
+
+    def __init__(self):
+        self.lock = None
+
+    def __enter__(self):
+        for number in range(9999, 9000, -1):
+            lock = "/tmp/.X%d-lock" % number
+            try:
+                fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+            except OSError:
+                continue
+            with os.fdopen(fd, "w") as f:
+                f.write("%10d\n" % os.getpid())
+            if _served(number):
+                os.remove(lock)
+                continue
+            self.lock = lock
+            return ":%d" % number
+        raise XError("no unused X display number")
+
+    def __exit__(self, *exc):
+        if self.lock:
+            os.remove(self.lock)
+            self.lock = None
+
+
+def own_runtime_folder(folder, display=None):
+    """Gives the services D-Bus starts for the session this process runs in (the accessibility
+    bus above all, whose socket lies at a fixed place in the runtime folder) a runtime folder of
+    the session's own, and the X server where one is named: another session sharing the folder,
+    such as a check running beside this one, would take over that socket. Needs python3-gi."""
+    from gi.repository import Gio, GLib
+
+    environment = {"XDG_RUNTIME_DIR": folder}
+    if display:
+        environment["DISPLAY"] = display
+    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
+    bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                  "UpdateActivationEnvironment", GLib.Variant("(a{ss})", (environment,)),
+                  None, Gio.DBusCallFlags.NONE, 10000, None)
+    os.environ.update(environment)
+
+
+def short_folder(prefix):
+    """A new folder for sockets, readable by this user alone: a socket's path holds at most 107
+    bytes, so it lies in /tmp where TMPDIR is long."""
+    folder = tempfile.mkdtemp(prefix=prefix, dir=None if len(tempfile.gettempdir()) < 50 else "/tmp")
+    os.chmod(folder, 0o700)
+    return folder
 
 
 def dark_palette(folder):

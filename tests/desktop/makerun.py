@@ -11,6 +11,9 @@ import os
 import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from xsession import UnusedDisplay  # noqa: E402
+
 
 def make(source, env_changes, *args):
     env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "DISPLAY",
@@ -22,11 +25,15 @@ def make(source, env_changes, *args):
 
 
 def main():
-    source = sys.argv[1]
+    with UnusedDisplay() as display:
+        return check(sys.argv[1], display)
+
+
+def check(source, display):
     problems = []
     cases = [
         ("no DISPLAY", {}, ()),
-        ("a DISPLAY nobody answers", {"DISPLAY": ":4711"}, ("APP=skelvi",)),
+        ("a DISPLAY nobody answers", {"DISPLAY": display}, ("APP=skelvi",)),
     ]
     for what, env, args in cases:
         code, out = make(source, env, *args)
@@ -39,7 +46,7 @@ def main():
         if "qt.qpa" in out or "cmake" in out:
             problems.append("%s: it went on to build or start the program" % what)
 
-    code, out = make(source, {"DISPLAY": ":4711"}, "APP=foo")
+    code, out = make(source, {"DISPLAY": display}, "APP=foo")
     print("APP=foo: exit %d: %s" % (code, out.strip()))
     if code == 0 or "unknown program 'foo'" not in out:
         problems.append("APP=foo is not called unknown")

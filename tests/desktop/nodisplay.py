@@ -10,13 +10,8 @@ import sys
 import subprocess
 import tempfile
 
-
-def free_display():
-    """An X display number nothing serves: no socket and no lock file."""
-    for number in range(9999, 9000, -1):
-        if not os.path.exists("/tmp/.X11-unix/X%d" % number) and not os.path.exists("/tmp/.X%d-lock" % number):
-            return ":%d" % number
-    raise RuntimeError("no free X display number")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from xsession import UnusedDisplay  # noqa: E402
 
 
 def run(path, env):
@@ -32,9 +27,8 @@ def run(path, env):
 
 def main():
     programs = [arg.split("=", 1) for arg in sys.argv[1:]]
-    display = free_display()
     problems = []
-    with tempfile.TemporaryDirectory(prefix="nodisplay-runtime-") as runtime:
+    with UnusedDisplay() as display, tempfile.TemporaryDirectory(prefix="nodisplay-runtime-") as runtime:
         os.chmod(runtime, 0o700)
         cases = [
             ("X11", {"DISPLAY": display},

@@ -566,22 +566,6 @@ def run_orca(prefs, log):
     return orca.main()
 
 
-def own_runtime_folder(folder, display):
-    """Gives the services D-Bus starts for this session (the accessibility bus above all, whose
-    socket lies in the runtime folder) a runtime folder of the session's own, and the private X
-    server: another session sharing the folder, such as a test running beside this one, would
-    take over that socket."""
-    from gi.repository import Gio, GLib
-
-    bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-    bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                  "UpdateActivationEnvironment",
-                  GLib.Variant("(a{ss})", ({"XDG_RUNTIME_DIR": folder, "DISPLAY": display},)),
-                  None, Gio.DBusCallFlags.NONE, 10000, None)
-    os.environ["XDG_RUNTIME_DIR"] = folder
-    os.environ["DISPLAY"] = display
-
-
 def report_last_words(log):
     if os.path.exists(log):
         with open(log) as f:
@@ -604,13 +588,11 @@ def main():
     else:
         scratch = tempfile.TemporaryDirectory(prefix="orca-speech-")
         keep = scratch.name
-    # Sockets live in the runtime folder, and a socket's path holds at most 107 bytes.
-    runtime = tempfile.mkdtemp(prefix="rt-", dir=None if len(tempfile.gettempdir()) < 50 else "/tmp")
-    os.chmod(runtime, 0o700)
+    runtime = xsession.short_folder("rt-")
     try:
         with xsession.XServer(window_manager=True) as x:
             try:
-                own_runtime_folder(runtime, x.display)
+                xsession.own_runtime_folder(runtime, x.display)
                 Atspi.init()
                 problems += speak_with(x, keep, args)
             finally:

@@ -91,25 +91,28 @@ class Check:
         while any(w in self.x.clients() for w in windows) and time.monotonic() < deadline:
             time.sleep(0.1)
 
-    def shoot(self, window, name, boxes, wait_for_ink=True):
-        """Screenshot of the window's client area, and what the boxes in it show."""
+    def shoot(self, window, name, boxes, until=None):
+        """Screenshot of the window's client area, and what the boxes in it show; taken again until
+        `until` accepts it (by default, until every box shows ink: the window is drawn), or, where
+        it never does, the last one taken within the time, for the check to judge."""
         png = os.path.join(self.keep, "%s-%s.png" % (name, self.palette))
         args = [self.xshot, window, png] + ["%d,%d,%d,%d" % tuple(b) for b in boxes]
-        deadline = time.monotonic() + 10
+        until = until or (lambda shot: all(ink >= 25 for ink in shot["ink"]))
+        deadline = time.monotonic() + 20
         while True:
-            time.sleep(0.3)  # a paint follows every change
             shot = json.loads(subprocess.run(args, env=self.x.env(), capture_output=True, text=True,
                                              check=True).stdout)
-            if not wait_for_ink or all(ink >= 25 for ink in shot["ink"]) or time.monotonic() > deadline:
+            if until(shot) or time.monotonic() > deadline:
                 return shot
+            time.sleep(0.1)
 
     def xdotool(self, *args):
         subprocess.run(["xdotool"] + [str(a) for a in args], env=self.x.env(), check=True)
 
     def click(self, window, point):
         left, top = self.x.geometry(window)[:2]
+        # The server hands the press and the keys after it to the program in order: nothing to wait for.
         self.xdotool("mousemove", "--sync", left + point[0], top + point[1], "click", "1")
-        time.sleep(0.2)
 
     def centre_of(self, box):
         return (box[0] + box[2] // 2, box[1] + box[3] // 2)
@@ -174,9 +177,17 @@ class Check:
         family, pixels = xsession.OPENBOX_TITLE_FONT
         whole = int(subprocess.run([self.xshot, "--advance", family, str(pixels), name or ""], env=self.x.env(),
                                    capture_output=True, text=True, check=True).stdout)
+        # The window manager draws the title bar after it maps the box: looked at until it shows the
+        # whole title, or the time is up.
+        deadline = time.monotonic() + 20
         shown = self.title_bar_text_width(box)
+        while shown < whole - 6 and time.monotonic() < deadline:
+            time.sleep(0.1)
+            shown = self.title_bar_text_width(box)
         self.expect(shown >= whole - 6, "%s's message box shows %d pixels of its %d pixel title: cut short"
                     % (program, shown, whole))
+        # Return goes to the window with the focus: the box's, once the window manager gave it.
+        self.x.wait_active(box)
         self.xdotool("key", "Return")
         deadline = time.monotonic() + 10
         while box in self.x.clients() and time.monotonic() < deadline:
@@ -205,7 +216,8 @@ class Check:
                 before = self.shoot(window, "varnok-before-" + n, [box("List2")])["boxes"][0]["hash"]
                 x, y, w, h = box(n)
                 self.click(window, (x + 3, y + h // 2))
-                after = self.shoot(window, "varnok-after-" + n, [box("List2")])["boxes"][0]["hash"]
+                after = self.shoot(window, "varnok-after-" + n, [box("List2")],
+                                   until=lambda shot: shot["boxes"][0]["hash"] != before)["boxes"][0]["hash"]
                 self.expect(before != after, "Varnok's %s does not take a click beside its caption" % n)
         finally:
             self.stop(process, [window])
@@ -252,7 +264,7 @@ class Check:
             known = set(self.x.clients())
             self.click(window, (x + w - 3, y + h // 2))
             try:
-                self.x.next_client(known, timeout=5)
+                self.x.next_client(known)
             except xsession.XError:
                 self.fail("Brunthe's Check5 does not take a click beside its caption")
                 self.click(window, (x + 7, y + h // 2))  # on the indicator, to go on

@@ -12,6 +12,7 @@ session:
 
 import os
 import re
+import shutil
 import subprocess
 import sys
 import time
@@ -26,7 +27,15 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import xsession  # noqa: E402
 from windowfacts import accessible_app  # noqa: E402
-from xsession import Failed, wait_for  # noqa: E402
+from xsession import Failed  # noqa: E402
+
+# How long a state may take to come about on a loaded machine: a wait runs this long only when
+# the check is failing anyway.
+TIMEOUT = 30
+
+
+def wait_for(what, condition, timeout=TIMEOUT):
+    return xsession.wait_for(what, condition, timeout)
 
 ARABIC = re.compile("[\u0621-\u064A]")
 ELONGATION = "\u0640"
@@ -94,7 +103,7 @@ class Events:
         self.seen.clear()
         self.notifications.clear()
 
-    def notified(self, text, timeout=5):
+    def notified(self, text, timeout=TIMEOUT):
         """A notification with the text appeared, which a screen reader speaks wherever the
         focus is."""
         def found():
@@ -105,7 +114,7 @@ class Events:
         except Failed:
             raise Failed("no notification %r; the notifications were %r" % (text, self.notifications)) from None
 
-    def wait(self, what, match, timeout=5):
+    def wait(self, what, match, timeout=TIMEOUT):
         def found():
             self.pump()
             return any(match(*e) for e in self.seen)
@@ -299,7 +308,7 @@ def reads_before(a, b):
 
 
 def expect(program, box, wanted):
-    got = wait_for("%r in %s" % (wanted, box), lambda: program.text_of(box) == wanted and wanted, timeout=5) \
+    got = wait_for("%r in %s" % (wanted, box), lambda: program.text_of(box) == wanted and wanted) \
         if wanted else program.text_of(box)
     print("  %s result %r: %r" % (program.name, box, got))
 
@@ -352,7 +361,7 @@ def skelvi_reading(steps):
 
 def read_as(p, wanted):
     try:
-        wait_for("the window read in order", lambda: [n for _, n in p.reading()] == wanted, timeout=5)
+        wait_for("the window read in order", lambda: [n for _, n in p.reading()] == wanted, timeout=TIMEOUT)
     except Failed:
         raise Failed("the window reads %r, not %r" % ([n for _, n in p.reading()], wanted)) from None
 
@@ -425,31 +434,40 @@ SCENARIOS = {"varnok": varnok, "skelvi": skelvi, "brunthe": brunthe}
 
 
 def main():
-    problems = []
-    with xsession.XServer() as x:
-        os.environ["DISPLAY"] = x.display
-        Atspi.init()
-        Atspi.get_desktop(0).get_child_count()  # starts the registry before the programs look for it
-        events = Events()
-        for item in sys.argv[1:]:
-            name, path = item.split("=", 1)
-            print(name + ":")
-            program = None
-            try:
-                program = Program(x, name, path)
-                problems += ["%s: unnamed %s" % (name, c) for c in program.unnamed_controls()]
-                if name in SCENARIOS:
-                    SCENARIOS[name](program, events)
-                else:  # a program with no scenario yet: what a screen reader reads of its windows
-                    problems += ["%s: %s" % (name, t) for t in program.tree_problems()]
-            except (Failed, gi.repository.GLib.Error) as e:
-                problems.append("%s: %s" % (name, e))
-            finally:
-                if program:
-                    program.close()
+    runtime = xsession.short_folder("sr-")
+    try:
+        with xsession.XServer() as x:
+            xsession.own_runtime_folder(runtime, x.display)
+            problems = read_each(x)
+    finally:
+        shutil.rmtree(runtime, ignore_errors=True)
     for p in problems:
         print("FAIL " + p)
     return 1 if problems else 0
+
+
+def read_each(x):
+    problems = []
+    Atspi.init()
+    Atspi.get_desktop(0).get_child_count()  # starts the registry before the programs look for it
+    events = Events()
+    for item in sys.argv[1:]:
+        name, path = item.split("=", 1)
+        print(name + ":")
+        program = None
+        try:
+            program = Program(x, name, path)
+            problems += ["%s: unnamed %s" % (name, c) for c in program.unnamed_controls()]
+            if name in SCENARIOS:
+                SCENARIOS[name](program, events)
+            else:  # a program with no scenario yet: what a screen reader reads of its windows
+                problems += ["%s: %s" % (name, t) for t in program.tree_problems()]
+        except (Failed, gi.repository.GLib.Error) as e:
+            problems.append("%s: %s" % (name, e))
+        finally:
+            if program:
+                program.close()
+    return problems
 
 
 if __name__ == "__main__":

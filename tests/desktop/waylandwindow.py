@@ -22,7 +22,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import time
 import warnings
 
 import gi
@@ -376,7 +375,7 @@ class Check:
                     % (program.name, box, box.parent, owner))
         self.expect(box.app_id == self.layouts["programs"][program.name]["desktopId"],
                     "%s's message box has the app_id %r" % (program.name, box.app_id))
-        time.sleep(0.3)  # a picture of it for whoever reads the log
+        # A picture of it for whoever reads the log.
         self.compositor.screenshot(os.path.join(self.keep, "%s-message-%d.png" % (program.name, box.index)))
         program.close_alert()
         program.gone(box)
