@@ -36,13 +36,16 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (const QString problem = icons::LetterFaceProblem(); !problem.isEmpty()) {
+        std::fprintf(stderr, "drawicons: %s\n", qPrintable(problem));
+        return 1;
+    }
     bool ok = true;
     if (args.size() == 2 && args[0] == QLatin1String("--window")) {
         for (const icons::Icon& icon : icons::All())
             for (int size : icons::kWindowSizes)
-                ok = Save(icons::Draw(icon, size), QStringLiteral("%1/%2/icons/%3-%4.png")
-                                                       .arg(args[1], icon.folder, icon.program)
-                                                       .arg(size)) &&
+                ok = Save(icons::Draw(icon, size),
+                          QStringLiteral("%1/%2/icons/%3-%4.png").arg(args[1], icon.folder, icon.program).arg(size)) &&
                      ok;
     } else if (args.size() == 1) {
         for (const icons::Icon& icon : icons::All()) {

@@ -4,9 +4,12 @@
 
 #include <QBuffer>
 #include <QFont>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QSvgGenerator>
+#include <QTextLayout>
 #include <cstring>
 
 namespace icons {
@@ -63,13 +66,23 @@ void Converter(QPainter& p, int size, bool)
     }
 }
 
-QPainterPath LetterPath(const QString& letter, QRectF* bounds)
+// The face the icons' letters are drawn in; its package is a build dependency.
+const QString kLetterFamily = QStringLiteral("Noto Sans Arabic UI");
+const QString kLetterPackage = QStringLiteral("fonts-noto-ui-core");
+const QString kLetters = QStringLiteral("س");
+
+QFont LetterFont()
 {
-    QFont font(QStringLiteral("Noto Sans Arabic UI"));
+    QFont font(kLetterFamily);
     font.setBold(true);
     font.setPixelSize(200);
+    return font;
+}
+
+QPainterPath LetterPath(const QString& letter, QRectF* bounds)
+{
     QPainterPath path;
-    path.addText(0, 0, font, letter);
+    path.addText(0, 0, LetterFont(), letter);
     *bounds = path.boundingRect();
     return path;
 }
@@ -179,6 +192,30 @@ const QList<QRgb>& Palette()
         qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255),
     };
     return palette;
+}
+
+QString LetterFaceProblem()
+{
+    // QFontInfo names only the Latin face: the face that draws the Arabic letters is the one of
+    // their glyph run, as fontconfig's fallback chose it.
+    QTextLayout layout(kLetters, LetterFont());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QStringList faces;
+    bool asked = true;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const QRawFont face = run.rawFont();
+        faces << QStringLiteral("%1 %2").arg(face.familyName(), face.styleName());
+        asked = asked && face.familyName() == kLetterFamily && face.weight() >= QFont::Bold &&
+                !run.glyphIndexes().contains(0);
+    }
+    if (asked && !faces.isEmpty()) return {};
+    return QStringLiteral(
+               "the icons' letters \"%1\" are drawn in %2 Bold, but the fonts installed give %3; "
+               "install %4")
+        .arg(kLetters, kLetterFamily, faces.isEmpty() ? QStringLiteral("no face") : faces.join(QStringLiteral(", ")),
+             kLetterPackage);
 }
 
 const std::vector<Icon>& All()

@@ -25,6 +25,10 @@ inline constexpr int kSizes[] = {CALC_ICON_SIZES};
 // The window icons, drawn pixel by pixel in the 16 colours and nothing else.
 inline constexpr int kWindowSizes[] = {16, 32};
 
+// Empty where the face the letters are drawn in is the one asked for; otherwise what was
+// given instead and the package to install. Another face would draw other icons.
+QString LetterFaceProblem();
+
 QImage Draw(const Icon& icon, int size);
 QByteArray DrawSvg(const Icon& icon);
 

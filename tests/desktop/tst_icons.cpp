@@ -1,9 +1,13 @@
 #include "desktop/icons.h"
 #include "runtime/icon.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
+#include <QProcess>
 #include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -41,6 +45,8 @@ private slots:
     void squareIconAsItsLayoutDescribesIt();
     void scalableIconIsTheSamePicture_data();
     void scalableIconIsTheSamePicture();
+    void lettersInTheFaceAskedFor();
+    void drawerStopsWithoutTheFace();
 };
 
 void TestIcons::windowIconsAreTheDrawersPictures_data()
@@ -191,6 +197,43 @@ void TestIcons::scalableIconIsTheSamePicture()
         }
     // Only the smoothed edges may differ.
     QVERIFY2(differ < 256 * 256 / 50, qPrintable(QString::number(differ)));
+}
+
+// The build's fonts draw the letters in the face asked for: the icons come out the same on any
+// machine that has the build dependencies.
+void TestIcons::lettersInTheFaceAskedFor() { QCOMPARE(icons::LetterFaceProblem(), QString()); }
+
+// Where fontconfig gives another face for the letters, the drawer writes nothing and says which
+// package to install.
+void TestIcons::drawerStopsWithoutTheFace()
+{
+    QTemporaryDir out;
+    QVERIFY(out.isValid());
+    const QString config = out.filePath(QStringLiteral("fonts.conf"));
+    QFile file(config);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+        "<fontconfig><include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>"
+        "<selectfont><rejectfont><pattern><patelt name=\"family\"><string>Noto Sans Arabic UI</string>"
+        "</patelt></pattern></rejectfont></selectfont></fontconfig>\n");
+    file.close();
+    QProcess drawer;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("FONTCONFIG_FILE"), config);
+    drawer.setProcessEnvironment(environment);
+    const QString tree = out.filePath(QStringLiteral("icons"));
+    drawer.start(QStringLiteral(CALC_DRAWICONS), {tree});
+    QVERIFY(drawer.waitForFinished(60000));
+    const QString said = QString::fromUtf8(drawer.readAllStandardError());
+    QCOMPARE(drawer.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(drawer.exitCode(), 1);
+    QVERIFY2(said.startsWith(QStringLiteral("drawicons: the icons' letters \"س\" are drawn in Noto Sans Arabic UI "
+                                            "Bold, but the fonts installed give ")) &&
+                 said.trimmed().endsWith(QStringLiteral("; install fonts-noto-ui-core")),
+             qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("give Noto Sans Arabic UI")), qPrintable(said));
+    QVERIFY(!QFileInfo::exists(tree));
 }
 
 QTEST_MAIN(TestIcons)
