@@ -69,12 +69,12 @@ test-sanitize:
 	ctest --preset sanitize -j $(JOBS)
 
 # The fuzz targets need clang; where it is missing the run says so and moves on. Each target
-# runs FUZZ_SECONDS; the smoke run of `make test` runs each for 15 s.
+# runs FUZZ_SECONDS, JOBS of them at once; the smoke run of `make test` runs each for 15 s.
 fuzz: deps
-	@tools/fuzz $(FUZZ_SECONDS)
+	@JOBS=$(JOBS) tools/fuzz $(FUZZ_SECONDS)
 
 fuzz-smoke:
-	@tools/fuzz 15
+	@JOBS=$(JOBS) tools/fuzz 15
 
 # Each program's time to its first frame drawn under Xvfb against a bare Qt window's, the goal;
 # beside it, as a diagnostic, the instructions from exec to that frame (callgrind) and the memory
