@@ -24,6 +24,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
@@ -381,23 +382,75 @@ exit $failed
 """
 
 
-def check_fresh_root(deb, programs, scratch, problems):
-    """The package installed with apt-get, without its recommendations, into a fresh Debian 12
-    root from Debian's mirrors: its Depends bring everything each program needs to start."""
-    script = os.path.join(scratch, "fresh-root.sh")
-    with open(script, "w") as f:
-        f.write(FRESH_ROOT % {"deb": os.path.basename(deb), "programs": " ".join(programs)})
-    made = run(["mmdebstrap", "--variant=apt", "--quiet",
-                "--customize-hook=copy-in %s %s /tmp" % (deb, script),
-                '--customize-hook=chroot "$1" sh /tmp/fresh-root.sh',
-                "bookworm", "/dev/null"], env=dict(os.environ, TMPDIR=scratch), timeout=FRESH_ROOT_MINUTES * 60)
-    said = [line for line in (made.stdout + made.stderr).splitlines() if line.startswith("fresh root:")]
-    print("mmdebstrap: exit %d; %s" % (made.returncode, "; ".join(said)))
-    if made.returncode != 0:
-        problems.append("the package does not install and start in a fresh root: "
-                        + (made.stdout + made.stderr).strip()[-1500:])
-    problems += ["fresh root: %s did not start" % program for program in programs
-                 if "fresh root: %s runs" % program not in said]
+# Run by mmdebstrap once the root is made: it waits, without polling, for the check to say whether
+# the package was built, then installs and starts it in the root.
+FRESH_ROOT_HOOK = """set -eu
+read -r built <"%(fifo)s"
+[ "$built" = built ] || { echo "fresh root: no package was built"; exit 1; }
+cp "%(deb)s" "%(script)s" "$1/tmp/"
+chroot "$1" sh /tmp/fresh-root.sh
+"""
+
+
+class FreshRoot:
+    """A fresh Debian 12 root from Debian's mirrors, made by mmdebstrap while the package builds
+    (the download and unpacking of the root is half of it); the package is installed with
+    apt-get, without its recommendations, once built: its Depends bring everything each program
+    needs to start."""
+
+    def __init__(self, deb, programs, scratch):
+        self.deb = deb
+        self.fifo = os.path.join(scratch, "fresh-root.fifo")
+        os.mkfifo(self.fifo)
+        script = os.path.join(scratch, "fresh-root.sh")
+        with open(script, "w") as f:
+            f.write(FRESH_ROOT % {"deb": os.path.basename(deb), "programs": " ".join(programs)})
+        hook = os.path.join(scratch, "fresh-root-hook.sh")
+        with open(hook, "w") as f:
+            f.write(FRESH_ROOT_HOOK % {"fifo": self.fifo, "deb": deb, "script": script})
+        self.output = open(os.path.join(scratch, "mmdebstrap.log"), "w+")
+        self.process = subprocess.Popen(
+            ["mmdebstrap", "--variant=apt", "--quiet", '--customize-hook=sh %s "$1"' % hook, "bookworm", "/dev/null"],
+            env=dict(os.environ, TMPDIR=scratch), stdout=self.output, stderr=subprocess.STDOUT, text=True)
+        self.told = False
+
+    def tell(self, built, wait=True):
+        """Tells the hook whether the package was built, once it waits (or mmdebstrap has ended);
+        without `wait`, only if it waits already."""
+        deadline = time.monotonic() + FRESH_ROOT_MINUTES * 60
+        while not self.told and self.process.poll() is None:
+            try:
+                # Without a reader, a write end opens with ENXIO: the hook is not waiting yet.
+                fd = os.open(self.fifo, os.O_WRONLY | os.O_NONBLOCK)
+            except OSError:
+                if not wait or time.monotonic() > deadline:
+                    return
+                time.sleep(0.2)
+                continue
+            with os.fdopen(fd, "w") as f:
+                f.write("built\n" if built else "not built\n")
+            self.told = True
+
+    def check(self, programs, problems):
+        self.tell(os.path.isfile(self.deb))
+        try:
+            self.process.wait(FRESH_ROOT_MINUTES * 60)
+        except subprocess.TimeoutExpired:
+            xsession.stop(self.process)
+        self.output.seek(0)
+        said = self.output.read()
+        lines = [line for line in said.splitlines() if line.startswith("fresh root:")]
+        print("mmdebstrap: exit %d; %s" % (self.process.returncode, "; ".join(lines)))
+        if self.process.returncode != 0:
+            problems.append("the package does not install and start in a fresh root: " + said.strip()[-1500:])
+        problems += ["fresh root: %s did not start" % program for program in programs
+                     if "fresh root: %s runs" % program not in lines]
+
+    def close(self):
+        self.tell(False)
+        if self.process.poll() is None:
+            xsession.stop(self.process)
+        self.output.close()
 
 
 def main():
@@ -406,37 +459,46 @@ def main():
     problems = []
     with tempfile.TemporaryDirectory(prefix="package-") as work:
         out = os.path.join(work, "out")
-        log = build(source, build_dir, out, problems)
-        deb, dbgsym, changes, dsc, orig, debian = check_results(out, problems)
-        if not os.path.isfile(deb):
-            for p in problems:
-                print("FAIL " + p)
-            return 1
-        print("package: %s, %d bytes" % (os.path.basename(deb), os.path.getsize(deb)))
-        if os.path.isfile(changes):
-            check_lintian(changes, work, problems)
-        if os.path.isfile(orig) and os.path.isfile(debian):
-            check_source(orig, debian, problems)
-        check_addresses_written(source, work, problems)
-        check_tarball_repeats(source, work, problems)
-        check_compiler_flags(log, problems)
-        depends = check_relations(deb, problems)
-        check_addresses(deb, build_dir, problems)
+        arch = run(["dpkg", "--print-architecture"], check=True).stdout.strip()
+        fresh_root = FreshRoot(os.path.join(out, "arabic-calculators_%s_%s.deb" % (VERSION, arch)), programs, work)
+        try:
+            return check_package(source, build_dir, out, work, programs, fresh_root, problems)
+        finally:
+            fresh_root.close()
 
-        root = os.path.join(work, "root")
-        subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
-        dbgsym_files = set()
-        if os.path.isfile(dbgsym):
-            dbgsym_files = {line.split()[-1] for line in run(["dpkg-deb", "-c", dbgsym], check=True).stdout.splitlines()}
-        for program in programs:
-            binary = os.path.join(root, "usr", "bin", program)
-            if os.path.isfile(binary):
-                check_binary(binary, depends, dbgsym_files, problems)
-        entries = check_contents(root, programs, problems)
-        check_windows(root, entries, problems)
-        check_autopkgtest(source, root, programs, work, problems)
-        check_fresh_root(deb, programs, work, problems)
 
+def check_package(source, build_dir, out, work, programs, fresh_root, problems):
+    log = build(source, build_dir, out, problems)
+    deb, dbgsym, changes, dsc, orig, debian = check_results(out, problems)
+    fresh_root.tell(os.path.isfile(deb), wait=False)
+    if not os.path.isfile(deb):
+        for p in problems:
+            print("FAIL " + p)
+        return 1
+    print("package: %s, %d bytes" % (os.path.basename(deb), os.path.getsize(deb)))
+    if os.path.isfile(changes):
+        check_lintian(changes, work, problems)
+    if os.path.isfile(orig) and os.path.isfile(debian):
+        check_source(orig, debian, problems)
+    check_addresses_written(source, work, problems)
+    check_tarball_repeats(source, work, problems)
+    check_compiler_flags(log, problems)
+    depends = check_relations(deb, problems)
+    check_addresses(deb, build_dir, problems)
+
+    root = os.path.join(work, "root")
+    subprocess.run(["dpkg-deb", "-x", deb, root], check=True)
+    dbgsym_files = set()
+    if os.path.isfile(dbgsym):
+        dbgsym_files = {line.split()[-1] for line in run(["dpkg-deb", "-c", dbgsym], check=True).stdout.splitlines()}
+    for program in programs:
+        binary = os.path.join(root, "usr", "bin", program)
+        if os.path.isfile(binary):
+            check_binary(binary, depends, dbgsym_files, problems)
+    entries = check_contents(root, programs, problems)
+    check_windows(root, entries, problems)
+    check_autopkgtest(source, root, programs, work, problems)
+    fresh_root.check(programs, problems)
     for p in problems:
         print("FAIL " + p)
     return 1 if problems else 0
