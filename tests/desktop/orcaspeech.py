@@ -398,7 +398,8 @@ class Program:
         has named it after the Tab's echo, as a user finds a control by ear; returns what Orca
         spoke on reaching it."""
         for _ in range(limit):
-            before = self.focused()
+            # A control holds the focus before the Tab (a closing message box hands it back).
+            before = self.focused_control()
             echo = self.key("Tab")
             reached = self.focused_control(other_than=before)
             self.record.wait("%s: the control reached by Tab, %r" % (self.name, reached.get_name()),
