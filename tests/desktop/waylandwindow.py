@@ -146,6 +146,8 @@ class Toplevel:
         self.least = None
         self.most = None
         self.parent = None
+        self.surface = None
+        self.committed = False  # its surface committed since: what it asked for at start is all there
         self.gone = False
 
     def __repr__(self):
@@ -160,6 +162,7 @@ def toplevels(log):
     """Every xdg_toplevel the client made, in order, from its protocol log."""
     made = []
     live = {}
+    surfaces = {}  # xdg_surface id: its wl_surface id
     with open(log, encoding="utf-8", errors="replace") as f:
         for line in f:
             found = MESSAGE.match(line.rstrip("\n"))
@@ -167,10 +170,20 @@ def toplevels(log):
                 continue
             interface, number, message, arguments = found.group(2), int(found.group(3)), found.group(4), \
                 found.group(5)
+            if interface == "xdg_wm_base" and message == "get_xdg_surface":
+                ids = re.search(r"xdg_surface@(\d+), wl_surface@(\d+)", arguments)
+                surfaces[int(ids.group(1))] = int(ids.group(2))
+                continue
             if interface == "xdg_surface" and message == "get_toplevel":
                 made_id = int(re.search(r"xdg_toplevel@(\d+)", arguments).group(1))
                 live[made_id] = Toplevel(len(made), made_id)
+                live[made_id].surface = surfaces.get(number)
                 made.append(live[made_id])
+                continue
+            if interface == "wl_surface" and message == "commit":
+                for t in live.values():
+                    if t.surface == number:
+                        t.committed = True
                 continue
             if interface != "xdg_toplevel" or number not in live:
                 continue
@@ -214,8 +227,10 @@ class Program:
         def found():
             if self.process.poll() is not None:
                 raise Failed("%s ended (%d); see %s" % (self.name, self.process.returncode, self.log))
+            # A toplevel's first state (title, app_id, sizes, parent) is whole once its surface
+            # commits: before that the log may hold only part of it.
             for t in self.toplevels():
-                if t.title == title and not t.gone and t.index not in known:
+                if t.title == title and t.committed and not t.gone and t.index not in known:
                     return t
             return None
         try:
