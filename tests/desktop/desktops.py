@@ -171,6 +171,18 @@ class Check:
     def diff(self, a, b):
         return json.loads(run([self.xshot, "--diff", a, b], self.x.env(), check=True).stdout)["changed"]
 
+    def pointer(self):
+        out = run(["xdotool", "getmouselocation", "--shell"], self.desktop.env(), check=True).stdout
+        where = dict(line.split("=", 1) for line in out.split())
+        return int(where["X"]), int(where["Y"])
+
+    def move_pointer(self, x, y):
+        """The pointer at (x, y), once the server has it there. Not xdotool's --sync, which waits
+        for the pointer to move and, where it stands there already, stalls 15 s before it gives up."""
+        if self.pointer() != (x, y):
+            self.desktop.xdotool("mousemove", x, y)
+        wait_for("the pointer at (%d, %d)" % (x, y), lambda: self.pointer() == (x, y))
+
     def settled(self, shoot, what):
         """Shoots until two shots running show the same: the window has drawn what it was asked to."""
         last = [None]
@@ -210,7 +222,8 @@ class X11Check(Check):
 
     def click(self, window, point, button=1):
         left, top = self.x.geometry(window)[:2]
-        self.desktop.xdotool("mousemove", "--sync", left + point[0], top + point[1], "click", button)
+        self.move_pointer(left + point[0], top + point[1])
+        self.desktop.xdotool("click", button)
 
     def press(self, window, program, form, name):
         b = self.box(program, form, name)
@@ -218,7 +231,7 @@ class X11Check(Check):
 
     def park_pointer(self):
         """The pointer where it lights up no control."""
-        self.desktop.xdotool("mousemove", "--sync", 1279, 1023)
+        self.move_pointer(1279, 1023)
 
     def states(self, window):
         return self.x.property(window, "_NET_WM_STATE")
@@ -519,8 +532,8 @@ class WaylandCheck(Check):
 
     def click(self, frame, point, button=1):
         left, top = self.x.geometry(self.output)[:2]
-        self.desktop.xdotool("mousemove", "--sync", left + frame[0] + point[0], top + frame[1] + point[1],
-                             "click", button)
+        self.move_pointer(left + frame[0] + point[0], top + frame[1] + point[1])
+        self.desktop.xdotool("click", button)
 
     def client_point(self, program, form, name):
         b = self.box(program, form, name)
@@ -528,7 +541,7 @@ class WaylandCheck(Check):
 
     def park_pointer(self):
         left, top, width, height = self.x.geometry(self.output)
-        self.desktop.xdotool("mousemove", "--sync", left + width - 2, top + height - 2)
+        self.move_pointer(left + width - 2, top + height - 2)
 
     def window(self, program, form, log, known=(), against=None):
         what = "%s's %s" % (program, form)
