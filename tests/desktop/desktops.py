@@ -372,6 +372,9 @@ class X11Check(Check):
             wait_for("the window to come back", lambda: self.wm_state(owner) == "Normal")
             wait_for("the box to come back with it", lambda: self.wm_state(box) == "Normal")
             wait_for("the box to be active", lambda: box in self.x.root_property("_NET_ACTIVE_WINDOW"))
+            # Normal again before openbox's animation has brought it back: the next box is measured
+            # against the window once it stands where it stood.
+            wait_for("the window to stand where it stood", lambda: self.x.geometry(owner) == (wx, wy, ww, wh))
         self.desktop.xdotool("key", "Return")
         wait_for("the box to close", lambda: box not in self.x.clients())
         return box
