@@ -136,6 +136,8 @@ class Desktop:
 
 SOCKET = "calc-mutter"
 NESTED = (1024, 768)
+# The square at the nested output's corner where the parked pointer may draw a busy cursor.
+PARKED_POINTER = 48
 
 
 class Check:
@@ -168,8 +170,9 @@ class Check:
         out = run([self.xshot, "--image", png] + ["%d,%d,%d,%d" % tuple(b) for b in boxes], self.x.env(), check=True)
         return json.loads(out.stdout)["boxes"]
 
-    def diff(self, a, b):
-        return json.loads(run([self.xshot, "--diff", a, b], self.x.env(), check=True).stdout)["changed"]
+    def diff(self, a, b, leaving_out=None):
+        box = ["%d,%d,%d,%d" % leaving_out] if leaving_out else []
+        return json.loads(run([self.xshot, "--diff", a, b] + box, self.x.env(), check=True).stdout)["changed"]
 
     def pointer(self):
         out = run(["xdotool", "getmouselocation", "--shell"], self.desktop.env(), check=True).stdout
@@ -545,6 +548,12 @@ class WaylandCheck(Check):
     def park_pointer(self):
         left, top, width, height = self.x.geometry(self.output)
         self.move_pointer(left + width - 2, top + height - 2)
+
+    def diff(self, a, b):
+        """What changed, leaving out the corner where the pointer is parked: after a click mutter
+        shows its busy pointer there until the activation it started times out, 15 s later."""
+        return super().diff(a, b, (NESTED[0] - PARKED_POINTER, NESTED[1] - PARKED_POINTER, PARKED_POINTER,
+                                   PARKED_POINTER))
 
     def window(self, program, form, log, known=(), against=None):
         what = "%s's %s" % (program, form)

@@ -7,8 +7,9 @@
 // ",light" counts near-white pixels as the ink, for light text on a shaded title bar; ",faint"
 // counts any pixel plainly off the background, for the grey title of an inactive window.
 //   xshot --advance <family> <pixels> <text>   width of the bold text on this display
-//   xshot --diff <a.png> <b.png>   the bounds of the pixels that plainly differ between two
-//   screenshots: a compositor's dithered desktop differs by a level or two from frame to frame
+//   xshot --diff <a.png> <b.png> [x,y,w,h]   the bounds of the pixels that plainly differ between
+//   two screenshots, leaving out those in the box if one is given (where the pointer stands): a
+//   compositor's dithered desktop differs by a level or two from frame to frame
 
 #include "support/look.h"
 
@@ -72,7 +73,16 @@ int main(int argc, char* argv[])
         std::printf("%d\n", QFontMetrics(font).horizontalAdvance(QString::fromLocal8Bit(argv[4])));
         return 0;
     }
-    if (argc == 4 && QByteArray(argv[1]) == "--diff") {
+    if ((argc == 4 || argc == 5) && QByteArray(argv[1]) == "--diff") {
+        QRect left;
+        if (argc == 5) {
+            const QStringList p = QString::fromLatin1(argv[4]).split(u',');
+            if (p.size() != 4) {
+                std::fprintf(stderr, "xshot: bad box %s\n", argv[4]);
+                return 2;
+            }
+            left = QRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt());
+        }
         const QImage a = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
         const QImage b = QImage(QString::fromLocal8Bit(argv[3])).convertToFormat(QImage::Format_RGB32);
         if (a.isNull() || b.isNull() || a.size() != b.size()) {
@@ -85,7 +95,7 @@ int main(int argc, char* argv[])
             const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
             const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
             for (int x = 0; x < a.width(); ++x)
-                if (Plainly(ra[x], rb[x])) {
+                if (Plainly(ra[x], rb[x]) && !left.contains(x, y)) {
                     changed |= QRect(x, y, 1, 1);
                     ++count;
                 }
