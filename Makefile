@@ -8,6 +8,9 @@ KNOWN = case " $(PROGRAMS) " in *" $(APP) "*) ;; \
 FUZZ_SECONDS ?= 60
 # Parallel compile jobs; every processor unless told (make run JOBS=4).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# Tests at once: twice JOBS, for the desktop and Orca checks mostly wait on a window manager or
+# on Orca, and as many as JOBS of them leave the processors idle.
+TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
 
 .PHONY: all deps deps-run deps-package build run start dist package test test-default test-sanitize fuzz fuzz-smoke bench screenshots clean
 
@@ -61,12 +64,12 @@ test: deps test-default test-sanitize fuzz-smoke
 test-default:
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
-	JOBS=$(JOBS) ctest --preset default -j $(JOBS)
+	JOBS=$(JOBS) ctest --preset default -j $(TEST_JOBS)
 
 test-sanitize:
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(TEST_JOBS)
 
 # The fuzz targets need clang; where it is missing the run says so and moves on. Each target
 # runs FUZZ_SECONDS, JOBS of them at once; the smoke run of `make test` runs each for 15 s.
