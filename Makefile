@@ -59,7 +59,19 @@ dist:
 package: deps-package
 	tools/package build/default build/package $(JOBS)
 
-test: deps test-default test-sanitize fuzz-smoke
+# As test-default, test-sanitize and fuzz-smoke in turn, but the sanitized build is made while the
+# release build's tests run, most of which wait on a desktop or on Orca; its output follows theirs.
+test: deps
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+	cmake --preset sanitize
+	@cmake --build --preset sanitize -j $(JOBS) >build/sanitize-build.log 2>&1 & built=$$!; \
+	  JOBS=$(JOBS) ctest --preset default -j $(TEST_JOBS); tested=$$?; \
+	  wait $$built; made=$$?; cat build/sanitize-build.log; \
+	  [ $$made -eq 0 ] || echo "make test: the sanitized build failed" >&2; \
+	  [ $$tested -eq 0 ] && [ $$made -eq 0 ]
+	ctest --preset sanitize -j $(TEST_JOBS)
+	@JOBS=$(JOBS) tools/fuzz 15
 
 test-default:
 	cmake --preset default
