@@ -162,9 +162,12 @@ class Check:
         self.shots += 1
         return os.path.join(self.keep, "%s-%02d-%s.png" % (self.desktop.name, self.shots, what))
 
-    def look(self, window, png, boxes):
+    def grab(self, window, png, boxes):
         out = run([self.xshot, window, png] + ["%d,%d,%d,%d" % tuple(b) for b in boxes], self.x.env(), check=True)
-        return json.loads(out.stdout)["boxes"]
+        return json.loads(out.stdout)
+
+    def look(self, window, png, boxes):
+        return self.grab(window, png, boxes)["boxes"]
 
     def look_at(self, png, boxes):
         out = run([self.xshot, "--image", png] + ["%d,%d,%d,%d" % tuple(b) for b in boxes], self.x.env(), check=True)
@@ -187,12 +190,13 @@ class Check:
         wait_for("the pointer at (%d, %d)" % (x, y), lambda: self.pointer() == (x, y))
 
     def settled(self, shoot, what):
-        """Shoots until two shots running show the same: the window has drawn what it was asked to."""
+        """Shoots until two shots running show the same: the window has drawn what it was asked to.
+        A shot whose hashes are None shows nothing drawn yet, and matches none."""
         last = [None]
 
         def same():
             png, hashes = shoot()
-            if hashes == last[0]:
+            if hashes is not None and hashes == last[0]:
                 return png
             last[0] = hashes
             return None
@@ -290,7 +294,9 @@ class X11Check(Check):
 
         def shoot(name):
             png = self.png("%s-%s-%s" % (program, form, name))
-            return png, [b["hash"] for b in self.look(window, png, boxes)]
+            seen = self.grab(window, png, boxes)
+            # Mapped and active, a window Qt has not painted yet is all black on the X server.
+            return png, [b["hash"] for b in seen["boxes"]] if seen["colours"] > 1 else None
         first_look = self.settled(lambda: shoot("first-look"), what)
         at_start = self.look_at(first_look, boxes)
         self.desktop.xdotool("key", "Tab")
@@ -474,6 +480,7 @@ class WaylandCheck(Check):
 
     def __init__(self, desktop, args, layouts):
         super().__init__(desktop, args, layouts)
+        self.programs = {}
         self.output = wait_for("mutter's window", self.output_window)
         self.park_pointer()
         # mutter draws its desktop a while after its window is mapped black.
@@ -513,7 +520,19 @@ class WaylandCheck(Check):
         log = os.path.join(self.keep, "%s-%s-protocol.log" % (self.desktop.name, name))
         with open(log, "w") as err:
             process = subprocess.Popen([path], env=self.wayland_env(), stdout=subprocess.DEVNULL, stderr=err)
+        self.programs[log] = process
         return process, log
+
+    def still_running(self, log):
+        """Fails at once, saying why, where mutter or the program has ended: no window will come."""
+        if self.desktop.manager.poll() is not None:
+            raise Failed("mutter ended with status %d (see %s)" % (self.desktop.manager.returncode,
+                                                                  os.path.join(self.keep, "mutter-wayland.log")))
+        process = self.programs.get(log)
+        if process is not None and process.poll() is not None:
+            with open(log, encoding="utf-8", errors="replace") as f:
+                said = [line for line in f.read().splitlines() if not line.startswith("[")][-3:]
+            raise Failed("the program ended with status %d: %s" % (process.returncode, " / ".join(said)))
 
     def wayland_env(self):
         env = self.desktop.env(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=SOCKET, WAYLAND_DEBUG="1")
@@ -523,6 +542,7 @@ class WaylandCheck(Check):
 
     def toplevel(self, log, title, known=()):
         def found():
+            self.still_running(log)
             for t in waylandwindow.toplevels(log):
                 if t.title == title and not t.gone and t.index not in known:
                     return t
