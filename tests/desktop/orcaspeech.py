@@ -86,6 +86,7 @@ class Record:
         self.keys = []  # (line, key) of each key press Orca began to handle
         self.queued = self.taken = 0  # events Orca queued, and took off its queue
         self.begun = self.ended = 0  # events and keys Orca began, and finished, handling
+        self.gone = lambda: None  # what has ended that Orca's speech needs, once something has
         self.last = time.monotonic()  # when Orca last wrote
         self.lock = threading.Condition()
         self.keep = open(keep, "w")
@@ -144,6 +145,9 @@ class Record:
             value = found()
             if value is not None:
                 return value
+            gone = self.gone()
+            if gone:
+                raise Failed("%s: %s" % (what, gone))
             left = deadline - time.monotonic()
             if left <= 0:
                 raise Failed("%s within %d s" % (what, timeout))
@@ -285,6 +289,10 @@ class Session:
                 raise Failed("speech-dispatcher did not start (see %s)" % logs)
             time.sleep(0.05)
         self.record = Record(os.path.join(folder, "orca.log"))
+        # Where speech-dispatcher ends under it, Orca starts one of its own and may never finish
+        # the key it was handling: a wait says so at once.
+        self.record.gone = lambda: (None if self.speechd.poll() is None else
+                                    "speech-dispatcher ended with status %d (see %s)" % (self.speechd.returncode, logs))
         mark = self.record.mark()
         output = os.path.join(folder, "orca.out")
         with open(output, "w") as out:
