@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QSpacerItem>
+#include <QToolTip>
 #include <QWidget>
 #include <cstdio>
 #include <cstring>
@@ -262,6 +263,26 @@ void KeepSessionBusUnlaunched()
     qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
+// The layouts' faces are the windows' and their controls'; Qt's own menus, tooltips and message
+// boxes keep the desktop's fonts, as in every other program. The application font is the layouts'
+// default face all the same: a text box lays out its empty text while it is built, in the
+// application font, before it takes its window's, and would load a face that nothing draws in.
+void UseLayoutFontKeepingQtsOwn()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Setting the application font drops the fonts the desktop gives Qt's own classes.
+    const QFont desktop = QApplication::font();
+    const QFont menus = QApplication::font("QMenu");
+    const QFont tips = QToolTip::font();
+    const FontSpec standard = Window{}.font;
+    QApplication::setFont(LayoutFont(standard.family, standard.points, standard.bold));
+    QApplication::setFont(menus, "QMenu");
+    QApplication::setFont(desktop, "QMessageBox");
+    QToolTip::setFont(tips);
+}
+
 }  // namespace
 
 std::unique_ptr<QApplication> OpenApplication(int& argc, char** argv)
@@ -279,10 +300,7 @@ void StartProgram(const ProgramIdentity& identity)
     Title() = identity.title;
     ended = false;
     InstallFontSubstitutions();
-    // The windows' own default face: Qt lays out a text box's empty text in the application font
-    // while building it, which would otherwise load the desktop's face that nothing draws in.
-    const FontSpec standard = Window{}.font;
-    QApplication::setFont(LayoutFont(standard.family, standard.points, standard.bold));
+    UseLayoutFontKeepingQtsOwn();
     InstallAccessibility();
     InstallQtTranslationWhenWanted();
     LayOutQtMenusInProgramDirection();

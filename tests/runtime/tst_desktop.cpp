@@ -1,10 +1,17 @@
+#include "runtime/fonts.h"
 #include "runtime/form.h"
 #include "runtime/program.h"
 #include "support/uitest.h"
 
 #include <QApplication>
+#include <QHelpEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <memory>
 
 using namespace runtime;
@@ -20,19 +27,136 @@ QMenu* ShownMenu()
     return nullptr;
 }
 
+// The font a widget draws in, as far as it tells faces apart.
+QString FontOf(const QWidget& widget)
+{
+    const QFont& font = widget.font();
+    return QStringLiteral("%1 %2pt %3px weight %4")
+        .arg(font.family())
+        .arg(font.pointSizeF())
+        .arg(font.pixelSize())
+        .arg(font.weight());
+}
+
+QString FontOf(const QFont& font)
+{
+    QWidget probe;
+    probe.setFont(font);
+    return FontOf(probe);
+}
+
 }  // namespace
 
-// What a desktop shows of the runtime's windows beyond their controls: Qt's own menus and the first
-// focus. (Qt's offscreen platform keeps no maximised state; the desktop checks press maximise.)
+// What a desktop shows of the runtime's windows beyond their controls: Qt's own menus, tooltips and
+// message boxes, and the first focus. (Qt's offscreen platform keeps no maximised state; the
+// desktop checks press maximise.)
 class TestDesktop : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { StartProgram({QStringLiteral("Probe"), QString()}); }
+    void initTestCase();
+    void qtsOwnInterfaceKeepsTheDesktopsFont_data();
+    void qtsOwnInterfaceKeepsTheDesktopsFont();
     void contextMenuReadsAsTheProgram_data();
     void contextMenuReadsAsTheProgram();
     void firstFocusIsDrawn_data();
     void firstFocusIsDrawn();
+
+private:
+    QString desktop_;
+    QString menus_;
+    QString tips_;
 };
+
+void TestDesktop::initTestCase()
+{
+    // What the desktop gives Qt before the program starts: the offscreen platform's own font, not
+    // a face of the layouts.
+    desktop_ = FontOf(QApplication::font());
+    menus_ = FontOf(QApplication::font("QMenu"));
+    tips_ = FontOf(QToolTip::font());
+    StartProgram({QStringLiteral("Probe"), QString()});
+}
+
+void TestDesktop::qtsOwnInterfaceKeepsTheDesktopsFont_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::newRow("message box") << "message box";
+    QTest::newRow("context menu") << "context menu";
+    QTest::newRow("tooltip") << "tooltip";
+    QTest::newRow("the window's controls") << "controls";
+}
+
+// The layouts' faces are the windows' and their controls': Qt's own message boxes, menus and
+// tooltips read in the fonts the desktop gives every program, text and buttons alike.
+void TestDesktop::qtsOwnInterfaceKeepsTheDesktopsFont()
+{
+    QFETCH(QString, part);
+    const Control controls[] = {
+        {.name = "Text1",
+         .kind = Kind::TextBox,
+         .box = {300, 300, 900, 375},
+         .caption = "-123456789012345678901234567890",
+         .tab = 0},
+        {.name = "Label1",
+         .kind = Kind::Label,
+         .box = {300, 900, 2400, 375},
+         .caption = "الطول",
+         .font = {"Arial", 12, true}},
+        {.name = "Command1", .kind = Kind::CommandButton, .box = {300, 1500, 1500, 375}, .caption = "خروج", .tab = 1},
+    };
+    Form form(kWindow, controls);
+    form.Show();
+    QVERIFY(uitest::ShowAndActivate(&form));
+    QVERIFY2(desktop_ != FontOf(LayoutFont("MS Sans Serif", 8.25, false)), "the desktop's font is a layout's");
+
+    if (part == QLatin1String("controls")) {
+        QCOMPARE(FontOf(form), FontOf(LayoutFont("MS Sans Serif", 8.25, false)));
+        QCOMPARE(FontOf(form.Get("Text1")), FontOf(form));
+        QCOMPARE(FontOf(form.Get("Command1")), FontOf(form));
+        QCOMPARE(FontOf(form.Get("Label1")), FontOf(LayoutFont("Arial", 12, true)));
+        return;
+    }
+    if (part == QLatin1String("message box")) {
+        // The real box, read while it is up: the box, its text and its button.
+        QStringList seen;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            seen << FontOf(*box);
+            for (const QLabel* text : box->findChildren<QLabel*>())
+                if (!text->text().isEmpty() && text->text() == box->text()) seen << FontOf(*text);
+            for (const QPushButton* button : box->findChildren<QPushButton*>()) seen << FontOf(*button);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        poll.start(10);
+        ShowMessage(QStringLiteral("نص"));
+        poll.stop();
+        QCOMPARE(seen, QStringList(3, desktop_));
+        return;
+    }
+    auto& box = form.Get<TextBox>("Text1");
+    if (part == QLatin1String("context menu")) {
+        const QPoint inside = box.mapTo(&form, box.rect().center());
+        QTest::mousePress(form.windowHandle(), Qt::RightButton, Qt::NoModifier, inside);
+        QTest::mouseRelease(form.windowHandle(), Qt::RightButton, Qt::NoModifier, inside);
+        QTRY_VERIFY(ShownMenu());
+        std::unique_ptr<QMenu> menu(ShownMenu());
+        QCOMPARE(FontOf(*menu), menus_);
+        return;
+    }
+    // The box's number is wider than the box: resting the pointer on it shows it whole.
+    const QPoint at = box.rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, box.mapToGlobal(at));
+    QApplication::sendEvent(&box, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QString tip;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* label = qobject_cast<QLabel*>(w); label && label->isVisible() && label->text() == box.text())
+            tip = FontOf(*label);
+    QToolTip::hideText();
+    QCOMPARE(tip, tips_);
+}
 
 void TestDesktop::contextMenuReadsAsTheProgram_data()
 {
