@@ -1,7 +1,7 @@
 // What Varnok's window puts on the screen, read from its pixels drawn offscreen, under the
-// palette the test runs with (the desktop's default, or qt6ct's dark scheme): its captions
-// drawn, no entry highlighted in a focused list with none chosen, and the rounded corners of
-// both outlines.
+// palette the test runs with (the desktop's default, or qt6ct's dark scheme): no entry
+// highlighted in a focused list with none chosen, and the rounded corners of both outlines. Its
+// captions drawn are the shared windows test's.
 
 #include "converter/window.h"
 #include "support/drawn.h"
@@ -17,7 +17,6 @@ private slots:
     void init();
     void cleanup();
 
-    void captionsDrawn();
     void focusedListWithNoneChosenHighlightsNothing();
     void outlinesHaveRoundedCorners_data();
     void outlinesHaveRoundedCorners();
@@ -37,8 +36,6 @@ void TestDrawn::init()
 }
 
 void TestDrawn::cleanup() { window.reset(); }
-
-void TestDrawn::captionsDrawn() { uitest::CompareCaptionsDrawn(window->Form(), {"Label2", "Label3", "Command1"}); }
 
 // The focused source list and the target list show the same entries, none chosen: inside their
 // frames they look alike, pixel for pixel.

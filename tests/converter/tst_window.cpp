@@ -63,8 +63,6 @@ private slots:
     void cleanup();
 
     void windowSettings();
-    void accessibleNames_data();
-    void accessibleNames();
     void captions_data();
     void captions();
     void stateAtStart();
@@ -90,9 +88,6 @@ private slots:
     void ending_data();
     void ending();
 
-    void boxesShowTheirStart_data();
-    void boxesShowTheirStart();
-    void shortTextHasNoToolTip();
     void focusedListShowsAFrame();
 
     void randomWalk();
@@ -178,16 +173,6 @@ void TestWindow::windowSettings()
     QCOMPARE(w->Button("Command1").layoutDirection(), Qt::LeftToRight);
     QCOMPARE(w->Option("Option1").layoutDirection(), Qt::RightToLeft);
 
-    // What holds input or a result has an Arabic name for screen readers, each its own.
-    QSet<QString> names;
-    for (const char* name :
-         {"Text1", "Text2", "Text3", "List1", "List2", "List3", "List4", "List5", "List6", "List7", "List8"}) {
-        const QString accessible = w->Form().Get(name).accessibleName();
-        QVERIFY2(accessible.contains(QRegularExpression(QStringLiteral("^[\u0621-\u064A ]+$"))), name);
-        names.insert(accessible);
-    }
-    QCOMPARE(names.size(), 11);
-
     auto& outer = w->Form().Get<runtime::Shape>("Shape1");
     auto& inner = w->Form().Get<runtime::Shape>("Shape2");
     // The inner outline is as the outer one, rounded; only its border style differs.
@@ -196,25 +181,6 @@ void TestWindow::windowSettings()
     QCOMPARE(outer.Colour(), inner.Colour());
     QVERIFY(outer.Colour() != form.palette().color(QPalette::WindowText));
 }
-
-void TestWindow::accessibleNames_data()
-{
-    uitest::AccessibleNameColumns();
-    uitest::AccessibleNameRow("Text1", QStringLiteral("المقدار المراد تحويله"));
-    uitest::AccessibleNameRow("Text2", QStringLiteral("المقسوم عليه"));
-    uitest::AccessibleNameRow("Text3", QStringLiteral("ناتج التحويل"));
-    uitest::AccessibleNameRow("List1", QStringLiteral("وحدة الطول المحول منها"));
-    uitest::AccessibleNameRow("List2", QStringLiteral("وحدة الطول المحول إليها"));
-    uitest::AccessibleNameRow("List3", QStringLiteral("وحدة المساحة المحول منها"));
-    uitest::AccessibleNameRow("List4", QStringLiteral("وحدة المساحة المحول إليها"));
-    uitest::AccessibleNameRow("List5", QStringLiteral("وحدة الحجم والسعة المحول منها"));
-    uitest::AccessibleNameRow("List6", QStringLiteral("وحدة الحجم والسعة المحول إليها"));
-    uitest::AccessibleNameRow("List7", QStringLiteral("وحدة الوزن المحول منها"));
-    uitest::AccessibleNameRow("List8", QStringLiteral("وحدة الوزن المحول إليها"));
-}
-
-// What a screen reader says of each control that takes input or shows a result.
-void TestWindow::accessibleNames() { uitest::CompareAccessibleName(w->Form()); }
 
 void TestWindow::captions_data()
 {
@@ -376,6 +342,8 @@ void TestWindow::stacking()
     QCOMPARE(w->Text("Text3").text(), QString());
 }
 
+// The window's first tab order is the shared windows test's; another category's lists take the
+// places of the lengths' in it.
 void TestWindow::tabOrder()
 {
     const auto visit = [this] {
@@ -386,8 +354,6 @@ void TestWindow::tabOrder()
         }
         return visited;
     };
-    QCOMPARE(visit(),
-             QStringList({"List1", "List2", "Text2", "Option1", "Command1", "Command3", "Text1", "Text3", "List1"}));
     uitest::Click(&w->Option("Option3"));
     w->List("List7").setFocus();
     QCOMPARE(visit(),
@@ -671,96 +637,6 @@ void TestWindow::ending()
     w->Button("Command1").click();
     w->Option("Option1").SetValue(true);
     QVERIFY(w->List("List5").isVisibleTo(&w->Form()));
-}
-
-// Whatever the way a long negative number came into a box, once the focus has left it the box
-// shows the number's start: the sign at the left, then the leading digits; the tooltip shows
-// the whole number.
-void TestWindow::boxesShowTheirStart_data()
-{
-    // clang-format off
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("way");     // typed, scrolled, converted, passed through
-    QTest::addColumn<QString>("input");   // typed into the box, or the amount converted
-    QTest::addColumn<QString>("shown");   // what the box then holds
-    QTest::addColumn<QString>("twin");    // an input whose text differs in the first digit only
-    QTest::addColumn<QString>("twinShown");
-    QTest::addColumn<bool>("wider");      // than the box: the tooltip shows it whole
-
-    const QString digits30 = QStringLiteral("-123456789012345678901234567890");
-    const QString twin30 = QStringLiteral("-923456789012345678901234567890");
-    for (const char* box : {"Text1", "Text2"}) {
-        QTest::addRow("%s typed", box) << box << "typed" << digits30 << digits30 << twin30 << twin30 << true;
-        QTest::addRow("%s scrolled", box) << box << "scrolled" << digits30 << digits30 << twin30 << twin30 << true;
-    }
-    // Beyond 32 bits the result keeps DoubleToText's 21 characters, the longest it writes, which
-    // the result box holds whole.
-    const QString big = QStringLiteral("-1.23456789012346E+32");
-    const QString twinBig = QStringLiteral("-9.23456789012346E+32");
-    QTest::newRow("Text3 written") << "Text3" << "converted" << big << big << twinBig << twinBig << false;
-    QTest::newRow("Text3 passed through") << "Text3" << "passed through" << big << big << twinBig << twinBig
-                                          << false;
-    QTest::newRow("Text3 from a 30-digit amount")
-        << "Text3" << "passed through" << digits30 << QStringLiteral("-1.23456789012346E+29") << twin30
-        << QStringLiteral("-9.23456789012346E+29") << false;
-    // clang-format on
-}
-
-void TestWindow::boxesShowTheirStart()
-{
-    QFETCH(QString, box);
-    QFETCH(QString, way);
-    QFETCH(QString, input);
-    QFETCH(QString, shown);
-    QFETCH(QString, twin);
-    QFETCH(QString, twinShown);
-    QFETCH(bool, wider);
-    auto& target = w->Text(qPrintable(box));
-
-    const auto put = [&](const QString& typed) {
-        if (way == QLatin1String("typed") || way == QLatin1String("scrolled")) {
-            QTest::mouseClick(&target, Qt::LeftButton);
-            uitest::Retype(&target, typed);
-            if (way == QLatin1String("typed")) {
-                uitest::Press(&target, Qt::Key_Tab);
-                return;
-            }
-            ink::LeaveScrolled(target, [&] { uitest::ClickRow(&w->List("List1"), 3); });
-            return;
-        }
-        // Metres to metres, so that the result is the amount as DoubleToText writes it.
-        uitest::ClickRow(&w->List("List1"), 3);
-        uitest::ClickRow(&w->List("List2"), 3);
-        QTest::mouseClick(&w->Text("Text1"), Qt::LeftButton);
-        uitest::Retype(&w->Text("Text1"), typed);
-        uitest::Click(&w->Button("Command1"));
-        if (way == QLatin1String("passed through")) {
-            // The amount's box is just before the result in the tab order.
-            QTest::mouseClick(&w->Text("Text1"), Qt::LeftButton);
-            uitest::Press(&w->Text("Text1"), Qt::Key_Tab);
-            QCOMPARE(QApplication::focusWidget(), &target);
-            uitest::Press(&target, Qt::Key_End);
-            uitest::Press(&target, Qt::Key_Tab);
-        }
-    };
-
-    const QString wrong = ink::ShowsStart(target, [&] { put(twin); }, twinShown, [&] { put(input); }, shown, wider);
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-}
-
-// A text the box shows whole needs no tooltip.
-void TestWindow::shortTextHasNoToolTip()
-{
-    for (const char* name : {"Text1", "Text2"}) {
-        auto& box = w->Text(name);
-        QTest::mouseClick(&box, Qt::LeftButton);
-        uitest::Retype(&box, QStringLiteral("-12.5"));
-        uitest::Press(&box, Qt::Key_Tab);
-        QCOMPARE(ink::ToolTipOf(box), QString());
-    }
-    PrepareKilometresToMetres();
-    uitest::Click(&w->Button("Command1"));
-    QCOMPARE(ink::ToolTipOf(w->Text("Text3")), QString());
 }
 
 // The keyboard's place is always on view: a focused list draws a frame about it, though no

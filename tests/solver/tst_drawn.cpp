@@ -1,8 +1,8 @@
 // What Skelvi's windows put on the screen, read from their pixels drawn offscreen, under the
-// palette the test runs with (the desktop's default, or qt6ct's dark scheme): captions drawn,
-// each "س" clear of the box beside it, the result row read from the right, every step caption
-// whole, nothing left after a failed press, the help labels against their edges, and readable
-// text on every fixed background.
+// palette the test runs with (the desktop's default, or qt6ct's dark scheme): each "س" clear of
+// the box beside it, the result row read from the right, every step caption whole, nothing left
+// after a failed press, and the help labels against their edges. Its captions drawn and the text
+// readable on its fixed backgrounds are the shared windows test's.
 
 #include "solver/helpwindow.h"
 #include "solver/window.h"
@@ -38,7 +38,6 @@ private slots:
     void init();
     void cleanup();
 
-    void captionsDrawn();
     void eachSeenClearOfTheBoxBesideIt_data();
     void eachSeenClearOfTheBoxBesideIt();
     void resultRowReadsFromTheRight();
@@ -48,8 +47,6 @@ private slots:
     void failedPressLeavesNoInk_data();
     void failedPressLeavesNoInk();
     void helpLabelsAgainstTheirEdges();
-    void textOnFixedBackgroundsReadable_data();
-    void textOnFixedBackgroundsReadable();
 
 private:
     look::Look Look(const QRect& box) { return look::At(uitest::Drawn(*form), box); }
@@ -84,8 +81,6 @@ void TestDrawn::Press(const QStringList& four)
     }
     uitest::Click(&window->Button("Command1"));
 }
-
-void TestDrawn::captionsDrawn() { uitest::CompareCaptionsDrawn(*form, {"Label16", "Label1", "Command1"}); }
 
 void TestDrawn::eachSeenClearOfTheBoxBesideIt_data()
 {
@@ -243,33 +238,6 @@ void TestDrawn::helpLabelsAgainstTheirEdges()
                                                                       .arg(box.right())));
         }
     }
-}
-
-void TestDrawn::textOnFixedBackgroundsReadable_data()
-{
-    QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("control");
-    for (const char* name : {"Text1", "Text4", "Text5", "Text7", "Label7"})
-        QTest::addRow("%s", name) << "Form1" << name;
-    for (int i = 2; i < 14; i += 2) QTest::addRow("help Label%d", i) << "Form2" << QStringLiteral("Label%1").arg(i);
-}
-
-void TestDrawn::textOnFixedBackgroundsReadable()
-{
-    QFETCH(QString, window);
-    QFETCH(QString, control);
-    // The boxes hold numbers to read.
-    uitest::MessageRecorder messages;
-    Press(kQuotientBeyond);
-    QWidget* drawnWindow = form;
-    if (window == QLatin1String("Form2")) {
-        uitest::Click(&this->window->Button("Command3"));
-        drawnWindow = form->HelpWindow();
-        QVERIFY(drawnWindow && uitest::ShowAndActivate(drawnWindow));
-    }
-    QRect box = uitest::BoxOf(*drawnWindow, qPrintable(control));
-    if (control.startsWith(QLatin1String("Text"))) box = uitest::Inner(box);
-    uitest::CompareReadable(*drawnWindow, box);
 }
 
 QTEST_MAIN(TestDrawn)

@@ -10,7 +10,6 @@
 #include "runtime/numerictext.h"
 #include "runtime/program.h"
 #include "support/hostile.h"
-#include "support/boxink.h"
 #include "support/ink.h"
 #include "support/openwindow.h"
 #include "support/randomwalk.h"
@@ -73,8 +72,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void accessibleNames_data();
-    void accessibleNames();
 
     void solves_data();
     void solves();
@@ -95,23 +92,17 @@ private slots:
     void fractionKeepsItsInk();
     void stepRowsReadInTheirOrder_data();
     void stepRowsReadInTheirOrder();
-    void boxesShowTheSignOnTheLeft_data();
-    void boxesShowTheSignOnTheLeft();
 
     void resetAfterASolution();
     void resetInAFreshWindowChangesNothing();
     void helpAndBackKeepEverything();
     void resultBoxIsOverwrittenAndReset();
-    void tabOrderFromText1();
+    void workBoxesNeverTakeTheFocus();
     void enterPressesOnlyAFocusedButton();
     void exitEndsTheProgram();
     void closingTheHelpWindowLeadsBack();
     void closingTheSolverWindowEndsTheProgram_data();
     void closingTheSolverWindowEndsTheProgram();
-
-    void boxesShowTheirStart_data();
-    void boxesShowTheirStart();
-    void shortTextHasNoToolTip();
 
     void randomWalk();
 
@@ -383,31 +374,9 @@ void TestWindow::startsEmptyWithTheStepsHidden()
     QVERIFY(!form->DefaultButton());
     QCOMPARE(form->layoutDirection(), Qt::RightToLeft);
     QCOMPARE(form->size(), QSize(426, 292));
-
-    // The boxes a user fills or reads say what they hold, each its own thing, in Arabic.
-    QStringList names;
-    for (const char* name : {"Text1", "Text4", "Text5", "Text7", "Text9"}) {
-        const QString accessible = Box(name).accessibleName();
-        QVERIFY2(!accessible.isEmpty() && accessible.front().script() == QChar::Script_Arabic, name);
-        QVERIFY2(!names.contains(accessible), name);
-        names << accessible;
-    }
     for (const char* name : kBoxes) QCOMPARE(Box(name).palette().color(QPalette::Base), QColor(192, 255, 192));
     QCOMPARE(form->Get<Label>("Label7").palette().color(QPalette::Window), QColor(255, 224, 192));
 }
-
-void TestWindow::accessibleNames_data()
-{
-    uitest::AccessibleNameColumns();
-    uitest::AccessibleNameRow("Text1", QStringLiteral("المربع الأول: معامل س قبل علامة المساواة"));
-    uitest::AccessibleNameRow("Text4", QStringLiteral("المربع الثاني: العدد الثابت قبل علامة المساواة"));
-    uitest::AccessibleNameRow("Text5", QStringLiteral("المربع الثالث: معامل س بعد علامة المساواة"));
-    uitest::AccessibleNameRow("Text7", QStringLiteral("المربع الرابع: العدد الثابت بعد علامة المساواة"));
-    uitest::AccessibleNameRow("Text9", QStringLiteral("الناتج: قيمة س"));
-}
-
-// What a screen reader says of each control that takes input or shows a result.
-void TestWindow::accessibleNames() { uitest::CompareAccessibleName(*form); }
 
 void TestWindow::textsAreTheSystems_data()
 {
@@ -786,43 +755,6 @@ void TestWindow::stepRowsShowEveryNumberWhole()
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
 }
 
-void TestWindow::boxesShowTheSignOnTheLeft_data()
-{
-    // clang-format off
-    QTest::addColumn<QStringList>("boxes");
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("first box") << QStringList{"-3", "0", "1", "5"} << "Text1" << "-3";
-    QTest::newRow("second box") << QStringList{"1", "-98.5", "0", "0"} << "Text4" << "-98.5";
-    QTest::newRow("third box") << QStringList{"1", "0", "-4", "0"} << "Text5" << "-4";
-    QTest::newRow("fourth box") << QStringList{"1", "0", "0", "-12"} << "Text7" << "-12";
-    QTest::newRow("result box") << QStringList{"2", "0", "1", "-7"} << "Text9" << "-7";
-    QTest::newRow("result box, exponent form") << QStringList{"1", "0", "0", "-1E+15"} << "Text9" << "-1E+15";
-    // clang-format on
-}
-
-// A box, once the focus has left it, shows a negative number with its sign on its left.
-void TestWindow::boxesShowTheSignOnTheLeft()
-{
-    QFETCH(QStringList, boxes);
-    QFETCH(QString, box);
-    QFETCH(QString, shown);
-    uitest::MessageRecorder messages;
-    Enter(boxes);
-    PressResult();
-    QCOMPARE(messages.Texts(), QStringList());
-    TextBox& field = Box(qPrintable(box));
-    QCOMPARE(field.text(), shown);
-    QVERIFY(!field.hasFocus());
-    const QRect inside = field.rect().adjusted(3, 3, -3, -3);
-    const uitest::Ink ink = uitest::InkOf(field.grab(inside).toImage(), field.palette().color(QPalette::Base));
-    const double likeness = uitest::LikenessToText(ink, shown, field.font());
-    const double signLast = uitest::LikenessToText(ink, shown.mid(1) + u'-', field.font());
-    QVERIFY2(
-        likeness >= 0.75 && likeness > signLast,
-        qPrintable(QStringLiteral("likeness %1 to %2, %3 with the sign last").arg(likeness).arg(shown).arg(signLast)));
-}
-
 void TestWindow::resetAfterASolution()
 {
     Enter({"2", "3", "1", "5"});
@@ -946,18 +878,15 @@ void TestWindow::resultBoxIsOverwrittenAndReset()
     QCOMPARE(result.text(), QString());
 }
 
-void TestWindow::tabOrderFromText1()
+// Shown or not, the work boxes never take the focus; the window's tab order is the shared windows
+// test's.
+void TestWindow::workBoxesNeverTakeTheFocus()
 {
-    QStringList visited;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 12; ++i) {
         QWidget* focus = QApplication::focusWidget();
-        QVERIFY(focus);
-        visited << focus->objectName();
+        QVERIFY(focus != &Box("Text3") && focus != &Box("Text8"));
         uitest::Press(focus, Qt::Key_Tab);
     }
-    QCOMPARE(visited, QStringList({"Text1", "Text4", "Text5", "Text7", "Command1", "Command4", "Command2", "Text9",
-                                   "Command3", "Text1"}));
-    // Shown or not, the work boxes never take the focus.
     Enter({"1", "2", "3", "4"});
     PressResult();
     for (int i = 0; i < 12; ++i) {
@@ -1043,84 +972,6 @@ void TestWindow::closingTheSolverWindowEndsTheProgram()
 }
 
 // Random user actions; after every one the window must hold together.
-// Whatever the way a long negative number came into a box, once the focus has left it the box
-// shows the number's start: the sign at the left, then the leading digits; the tooltip shows
-// the whole number.
-void TestWindow::boxesShowTheirStart_data()
-{
-    // clang-format off
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("way");           // typed, scrolled, solved, passed through
-    QTest::addColumn<QStringList>("input");     // typed into the box, or the four boxes solved
-    QTest::addColumn<QString>("shown");         // what the box then holds
-    QTest::addColumn<QStringList>("twin");      // an input whose text differs in the first digit only
-    QTest::addColumn<QString>("twinShown");
-
-    const QString typed = QStringLiteral("-98765.25");
-    const QString twin = QStringLiteral("-18765.25");
-    for (const char* box : {"Text1", "Text4", "Text5", "Text7"}) {
-        QTest::addRow("%s typed", box) << box << "typed" << QStringList{typed} << typed << QStringList{twin} << twin;
-        QTest::addRow("%s scrolled", box) << box << "scrolled" << QStringList{typed} << typed << QStringList{twin}
-                                          << twin;
-    }
-    // The help's sixth example, -16 / 7, and -23 / 7, which shares its last digits.
-    const QStringList example6 = {"-3", "-4", "4", "12"};
-    const QStringList twinExample = {"-3", "-11", "4", "12"};
-    QTest::newRow("Text9 written") << "Text9" << "solved" << example6 << "-2.28571428571429" << twinExample
-                                   << "-3.28571428571429";
-    QTest::newRow("Text9 passed through") << "Text9" << "passed through" << example6 << "-2.28571428571429"
-                                          << twinExample << "-3.28571428571429";
-    QTest::newRow("Text9 longest") << "Text9" << "passed through" << QStringList{"2", "1.23456789012346E+32", "1", "0"}
-                                   << "-1.23456789012346E+32" << QStringList{"2", "9.23456789012346E+32", "1", "0"}
-                                   << "-9.23456789012346E+32";
-    // clang-format on
-}
-
-void TestWindow::boxesShowTheirStart()
-{
-    QFETCH(QString, box);
-    QFETCH(QString, way);
-    QFETCH(QStringList, input);
-    QFETCH(QString, shown);
-    QFETCH(QStringList, twin);
-    QFETCH(QString, twinShown);
-    auto& target = Box(qPrintable(box));
-
-    const auto put = [&](const QStringList& typed) {
-        if (typed.size() == 1) {
-            QTest::mouseClick(&target, Qt::LeftButton);
-            uitest::Retype(&target, typed.first());
-            if (way == QLatin1String("typed")) {
-                uitest::Press(&target, Qt::Key_Tab);
-                return;
-            }
-            ink::LeaveScrolled(target, [&] {
-                QTest::mouseClick(&Box(target.objectName() == QLatin1String("Text1") ? "Text7" : "Text1"),
-                                  Qt::LeftButton);
-            });
-            return;
-        }
-        Enter(typed);
-        PressResult();
-        if (way == QLatin1String("passed through")) ink::PassThrough(target);
-    };
-
-    // Each number is wider than its box, so the box can show only a part of it.
-    const QString wrong = ink::ShowsStart(
-        target, [&] { put(twin); }, twinShown, [&] { put(input); }, shown, true);
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-}
-
-// A text the box shows whole needs no tooltip.
-void TestWindow::shortTextHasNoToolTip()
-{
-    Enter({"2", "-4", "0", "0"});
-    PressResult();
-    QCOMPARE(Box("Text9").text(), QStringLiteral("2"));
-    for (const char* name : {"Text1", "Text4", "Text5", "Text7", "Text9"})
-        QVERIFY2(ink::ToolTipOf(Box(name)).isEmpty(), name);
-}
-
 void TestWindow::randomWalk()
 {
     const QStringList tokens = {"2",

@@ -1,7 +1,7 @@
 // What Brunthe's window puts on the screen, read from its pixels drawn offscreen, under the
-// palette the test runs with (the desktop's default, or qt6ct's dark scheme): its captions
-// drawn, the frame's line through the middle of its caption, and readable text on the fixed
-// backgrounds of its notes and formulas.
+// palette the test runs with (the desktop's default, or qt6ct's dark scheme): the frame's line
+// through the middle of its caption. Its captions drawn and the text readable on its fixed
+// backgrounds are the shared windows test's.
 
 #include "square/window.h"
 #include "support/drawn.h"
@@ -20,10 +20,7 @@ private slots:
     void init();
     void cleanup();
 
-    void captionsDrawn();
     void frameLineRunsThroughItsCaption();
-    void textOnFixedBackgroundsReadable_data();
-    void textOnFixedBackgroundsReadable();
 
 private:
     QRect Box(const char* name) const { return uitest::BoxOf(window->Form(), name); }
@@ -40,8 +37,6 @@ void TestDrawn::init()
 }
 
 void TestDrawn::cleanup() { window.reset(); }
-
-void TestDrawn::captionsDrawn() { uitest::CompareCaptionsDrawn(window->Form(), {"Label9", "Label1", "Label2"}); }
 
 // The frame's line, on its left, runs through the middle of its caption, on its right.
 void TestDrawn::frameLineRunsThroughItsCaption()
@@ -68,25 +63,6 @@ void TestDrawn::frameLineRunsThroughItsCaption()
     QVERIFY2(
         top < line && line < bottom,
         qPrintable(QStringLiteral("the line at y %1, the caption from y %2 to %3").arg(line).arg(top).arg(bottom)));
-}
-
-void TestDrawn::textOnFixedBackgroundsReadable_data()
-{
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QStringList>("clicks");
-    QTest::newRow("the note") << "Label9" << QStringList();
-    QTest::newRow("the name") << "Label10" << QStringList();
-    QTest::newRow("a formula") << "Label5" << QStringList{"Check1", "Check6"};
-}
-
-void TestDrawn::textOnFixedBackgroundsReadable()
-{
-    QFETCH(QString, control);
-    QFETCH(QStringList, clicks);
-    uitest::MessageRecorder messages;
-    for (const QString& name : clicks) uitest::Click(&window->Check(qPrintable(name)));
-    QVERIFY(window->Get(qPrintable(control)).isVisible());
-    uitest::CompareReadable(window->Form(), Box(qPrintable(control)));
 }
 
 QTEST_MAIN(TestDrawn)

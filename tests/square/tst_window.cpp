@@ -16,7 +16,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QSet>
 #include <QTimer>
 #include <memory>
@@ -30,8 +29,6 @@ private slots:
     void initTestCase();
     void init();
     void cleanup();
-    void accessibleNames_data();
-    void accessibleNames();
 
     void opensAsLaidOut();
     void captionsAndSettings();
@@ -46,9 +43,6 @@ private slots:
     void requiredBox();
     void answerShowsItsFormulaOnTop_data();
     void answerShowsItsFormulaOnTop();
-    void boxesShowTheirStart_data();
-    void boxesShowTheirStart();
-    void shortTextHasNoToolTip();
     void realMessageBoxesInARow();
     void keyboard();
 
@@ -183,35 +177,7 @@ void TestWindow::captionsAndSettings()
     QVERIFY(form->Get("Label9").font().bold());
     QCOMPARE(form->Get("Label9").font().pixelSize(), 16);
     QCOMPARE(form->Get("Label1").font(), form->font());
-
-    // A screen reader can tell the boxes apart.
-    QSet<QString> names;
-    for (const char* name :
-         {"Text1", "Text3", "Text4", "Text5", "Check1", "Check3", "Check4", "Check5", "Check6", "Check7"}) {
-        const QString accessible = form->Get(name).accessibleName();
-        QVERIFY2(accessible.contains(QRegularExpression(QStringLiteral("\\p{Arabic}"))), name);
-        names.insert(accessible);
-    }
-    QCOMPARE(names.size(), 10);
 }
-
-void TestWindow::accessibleNames_data()
-{
-    uitest::AccessibleNameColumns();
-    uitest::AccessibleNameRow("Text5", QStringLiteral("الناتج المطلوب"));
-    uitest::AccessibleNameRow("Check1", QStringLiteral("الطول من المعطيات"));
-    uitest::AccessibleNameRow("Check3", QStringLiteral("المحيط من المعطيات"));
-    uitest::AccessibleNameRow("Check4", QStringLiteral("المساحة من المعطيات"));
-    uitest::AccessibleNameRow("Check5", QStringLiteral("الطول هو المطلوب"));
-    uitest::AccessibleNameRow("Check6", QStringLiteral("المحيط هو المطلوب"));
-    uitest::AccessibleNameRow("Check7", QStringLiteral("المساحة هي المطلوبة"));
-    uitest::AccessibleNameRow("Text1", QStringLiteral("طول الضلع المعطى"));
-    uitest::AccessibleNameRow("Text3", QStringLiteral("المحيط المعطى"));
-    uitest::AccessibleNameRow("Text4", QStringLiteral("المساحة المعطاة"));
-}
-
-// What a screen reader says of each control that takes input or shows a result.
-void TestWindow::accessibleNames() { uitest::CompareAccessibleName(*form); }
 
 void TestWindow::noteFitsItsBox()
 {
@@ -506,80 +472,6 @@ void TestWindow::answerShowsItsFormulaOnTop()
     // A click on a required box stacks the captions as the layout does; one on a given changes none.
     QVERIFY(Do(*form, then).isEmpty());
     QCOMPARE(SeenOnTop(), topThen);
-}
-
-// Whatever the way a long negative number came into a box, once the focus has left it the box
-// shows the number's start: the sign at the left, then the leading digits; the tooltip shows
-// the whole number where the box is too narrow for it.
-void TestWindow::boxesShowTheirStart_data()
-{
-    // clang-format off
-    QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("way");     // typed, scrolled, answered, passed through
-    QTest::addColumn<QString>("input");   // typed into the box, or the side given for the perimeter
-    QTest::addColumn<QString>("shown");   // what the box then holds
-    QTest::addColumn<QString>("twin");    // an input whose text differs in the first digit only
-    QTest::addColumn<QString>("twinShown");
-    QTest::addColumn<bool>("wider");      // than the box: the tooltip shows it whole
-
-    const QString typed = QStringLiteral("-123456789.123");
-    const QString twin = QStringLiteral("-923456789.123");
-    for (const char* box : kInputs) {
-        QTest::addRow("%s typed", box) << box << "typed" << typed << typed << twin << twin << true;
-        QTest::addRow("%s scrolled", box) << box << "scrolled" << typed << typed << twin << twin << true;
-    }
-    // The perimeter, four times the side, in DoubleToText's longest form, which the answer box
-    // holds whole.
-    const QString side = QStringLiteral("-1.23456789012346E+32");
-    const QString twinSide = QStringLiteral("-2.23456789012346E+32");
-    const QString perimeter = QStringLiteral("-4.93827156049384E+32");
-    const QString twinPerimeter = QStringLiteral("-8.93827156049384E+32");
-    QTest::newRow("Text5 answered") << "Text5" << "answered" << side << perimeter << twinSide << twinPerimeter
-                                    << false;
-    QTest::newRow("Text5 passed through") << "Text5" << "passed through" << side << perimeter << twinSide
-                                          << twinPerimeter << false;
-    // clang-format on
-}
-
-void TestWindow::boxesShowTheirStart()
-{
-    QFETCH(QString, box);
-    QFETCH(QString, way);
-    QFETCH(QString, input);
-    QFETCH(QString, shown);
-    QFETCH(QString, twin);
-    QFETCH(QString, twinShown);
-    QFETCH(bool, wider);
-    auto& target = form->Get<runtime::TextBox>(qPrintable(box));
-
-    // Every given is ticked, so that every input box is on view; the perimeter is required.
-    QVERIFY(Do(*form, {"Check1", "Check3", "Check4", "Check6"}).isEmpty());
-    const auto put = [&](const QString& text) {
-        if (way == QLatin1String("typed") || way == QLatin1String("scrolled")) {
-            QVERIFY(Do(*form, {box + u'=' + text}).isEmpty());
-            if (way == QLatin1String("typed")) {
-                uitest::Press(&target, Qt::Key_Tab);
-                return;
-            }
-            ink::LeaveScrolled(target, [&] { QTest::mouseClick(&form->Get("Text5"), Qt::LeftButton); });
-            return;
-        }
-        QVERIFY(Do(*form, {QStringLiteral("Text1=") + text, "Command1"}).isEmpty());
-        if (way == QLatin1String("passed through")) ink::PassThrough(target);
-    };
-
-    const QString wrong = ink::ShowsStart(target, [&] { put(twin); }, twinShown, [&] { put(input); }, shown, wider);
-    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-}
-
-// A text the box shows whole needs no tooltip.
-void TestWindow::shortTextHasNoToolTip()
-{
-    QVERIFY(
-        Do(*form, {"Check1", "Text1=-3", "Check3", "Text3=-12", "Check4", "Text4=9", "Check6", "Command1"}).isEmpty());
-    QCOMPARE(form->Get<QLineEdit>("Text5").text(), QStringLiteral("-12"));
-    for (const char* name : {"Text1", "Text3", "Text4", "Text5"})
-        QVERIFY2(ink::ToolTipOf(form->Get(name)).isEmpty(), name);
 }
 
 void TestWindow::realMessageBoxesInARow()

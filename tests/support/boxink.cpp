@@ -119,8 +119,10 @@ QString StartsWithMinus(QLineEdit& box)
     int bar = 0;
     for (; x <= area.right(); ++x) {
         const auto [inkTop, inkBottom] = ColumnInk(image, x, area, background);
-        // The minus ends at a gap, or where the figure it touches begins.
+        // The minus ends at a gap, or where the figure it touches begins: a column taller than
+        // a bar, or one off the bar's rows (the top stroke of a 7 that reaches over it).
         if (inkTop < 0 || (inkBottom - inkTop + 1) * 3 > tall) break;
+        if (bar > 0 && (inkBottom < barTop || inkTop > barBottom)) break;
         barTop = std::min(barTop, inkTop);
         barBottom = std::max(barBottom, inkBottom);
         ++bar;

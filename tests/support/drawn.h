@@ -9,7 +9,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QWidget>
-#include <initializer_list>
 
 namespace uitest {
 
@@ -34,12 +33,5 @@ inline int AdvanceOf(const QWidget& window, const char* name)
 
 // WCAG's least contrast for text.
 inline constexpr double kLeastContrast = 4.5;
-
-// Checks that the window is drawn in more than a few colours and that each of the controls
-// shows at least a glyph's worth of ink.
-void CompareCaptionsDrawn(QWidget& window, std::initializer_list<const char*> names);
-// Checks that the text in the box of the window stands out from its background by WCAG's least
-// contrast.
-void CompareReadable(QWidget& window, const QRect& box);
 
 }  // namespace uitest

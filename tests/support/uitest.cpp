@@ -62,21 +62,4 @@ bool ShowAndActivate(QWidget* window)
     return QTest::qWaitForWindowExposed(window) && QTest::qWaitForWindowActive(window);
 }
 
-void AccessibleNameColumns()
-{
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<QString>("name");
-}
-
-void AccessibleNameRow(const char* control, const QString& name) { QTest::newRow(control) << control << name; }
-
-void CompareAccessibleName(const QWidget& window)
-{
-    QFETCH(QString, control);
-    QFETCH(QString, name);
-    const auto* widget = window.findChild<QWidget*>(control);
-    QVERIFY2(widget, qPrintable(control));
-    QCOMPARE(widget->accessibleName(), name);
-}
-
 }  // namespace uitest

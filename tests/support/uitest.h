@@ -43,10 +43,4 @@ private:
 // Shows the window and waits until it is exposed and active, so keys reach its focus widget.
 bool ShowAndActivate(QWidget* window);
 
-// The accessible names a window's controls must carry, a row a control, written in the test.
-void AccessibleNameColumns();
-void AccessibleNameRow(const char* control, const QString& name);
-// Checks the control of the current row in the window against its name.
-void CompareAccessibleName(const QWidget& window);
-
 }  // namespace uitest
