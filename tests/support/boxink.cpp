@@ -63,6 +63,30 @@ QImage Grab(QWidget& widget)
     return image;
 }
 
+QRect LineArea(const QLineEdit& box)
+{
+    QStyleOptionFrame panel;
+    panel.initFrom(&box);
+    panel.lineWidth = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, &box) : 0;
+    panel.features = QStyleOptionFrame::None;
+    // Inside the frame QLineEdit keeps two pixels clear at each end of its line; the frame's
+    // shading lies in the first pixel within it.
+    return box.style()->subElementRect(QStyle::SE_LineEditContents, &panel, &box).adjusted(2, 2, -2, -2);
+}
+
+namespace {
+
+// A run of neighbouring columns that hold ink: a glyph, or glyphs that touch, with the rows
+// its ink spans.
+struct Run {
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+};
+
+// The runs of ink inside the area, left to right. Ink is what stands apart from the area's
+// commonest colour, its background.
 QList<Run> Runs(const QImage& image, const QRect& area)
 {
     const QRect inside = area.intersected(image.rect());
@@ -85,17 +109,8 @@ QList<Run> Runs(const QImage& image, const QRect& area)
     return runs;
 }
 
-QRect LineArea(const QLineEdit& box)
-{
-    QStyleOptionFrame panel;
-    panel.initFrom(&box);
-    panel.lineWidth = box.hasFrame() ? box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &panel, &box) : 0;
-    panel.features = QStyleOptionFrame::None;
-    // Inside the frame QLineEdit keeps two pixels clear at each end of its line; the frame's
-    // shading lies in the first pixel within it.
-    return box.style()->subElementRect(QStyle::SE_LineEditContents, &panel, &box).adjusted(2, 2, -2, -2);
-}
-
+// What is wrong with the box's drawing as the start of a negative number: "" when its
+// leftmost ink is a minus sign, flat against the digits' height, with digits after it.
 QString StartsWithMinus(QLineEdit& box)
 {
     const QImage image = Grab(box);
@@ -138,6 +153,7 @@ QString StartsWithMinus(QLineEdit& box)
     return QString();
 }
 
+// The tooltip the box shows when the pointer rests on it, or "" when it shows none.
 QString ToolTipOf(QWidget& widget)
 {
     QToolTip::hideText();
@@ -149,19 +165,14 @@ QString ToolTipOf(QWidget& widget)
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
+}  // namespace
+
 void LeaveScrolled(QLineEdit& box, const std::function<void()>& away)
 {
     QTest::keyClick(&box, Qt::Key_Home);
     QTest::keyClick(&box, Qt::Key_End);
     QTest::keyClick(&box, Qt::Key_Left);
     away();
-}
-
-void PassThrough(QLineEdit& box)
-{
-    QTest::mouseClick(&box, Qt::LeftButton);
-    QTest::keyClick(&box, Qt::Key_End);
-    QTest::keyClick(&box, Qt::Key_Tab);
 }
 
 QString ShowsStart(QLineEdit& box, const std::function<void()>& putTwin, const QString& twinShown,

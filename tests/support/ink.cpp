@@ -74,38 +74,6 @@ Ink InkOfText(const QString& text, const QFont& font, qreal offset)
     return InkOf(image, Qt::white);
 }
 
-QList<Run> Runs(const Ink& ink)
-{
-    QList<Run> runs;
-    bool open = false;
-    for (int x = 0; x < ink.mask.width(); ++x) {
-        int top = -1;
-        int bottom = -1;
-        for (int y = 0; y < ink.mask.height(); ++y) {
-            if (ink.mask.constScanLine(y)[x] < kInkContrast) continue;
-            if (top < 0) top = y;
-            bottom = y;
-        }
-        if (top < 0) {
-            open = false;
-            continue;
-        }
-        const int gx = ink.at.x() + x;
-        const int gtop = ink.at.y() + top;
-        const int gbottom = ink.at.y() + bottom;
-        if (open) {
-            Run& run = runs.last();
-            run.right = gx;
-            run.top = std::min(run.top, gtop);
-            run.bottom = std::max(run.bottom, gbottom);
-        } else {
-            runs.append({gx, gx, gtop, gbottom});
-            open = true;
-        }
-    }
-    return runs;
-}
-
 double Likeness(const Ink& a, const Ink& b)
 {
     const QRect ba = a.Bounds();

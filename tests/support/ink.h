@@ -6,7 +6,6 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
-#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -36,15 +35,6 @@ Ink InkOfWidget(QWidget& widget, const QWidget& window, const QColor& background
 // The text drawn left to right by QPainter alone, in the font, on an empty image, moved right
 // by a part of a pixel.
 Ink InkOfText(const QString& text, const QFont& font, qreal offset = 0);
-
-// Columns of ink, left to right, separated by columns without any: first, last, top, bottom.
-struct Run {
-    int left;
-    int right;
-    int top;
-    int bottom;
-};
-QList<Run> Runs(const Ink& ink);
 
 // How closely two inks draw the same shape, wherever each lies: the share of their ink both
 // hold, at the best shift of at most a pixel either way. 1 for the same drawing.
