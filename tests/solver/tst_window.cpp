@@ -88,8 +88,8 @@ private slots:
     void captionsFitTheirBoxes();
     void stepRowsShowEveryNumberWhole_data();
     void stepRowsShowEveryNumberWhole();
-    void fractionKeepsItsInk_data() { stepRowsShowEveryNumberWhole_data(); }
-    void fractionKeepsItsInk();
+    void stepRowsKeepTheirInk_data() { stepRowsShowEveryNumberWhole_data(); }
+    void stepRowsKeepTheirInk();
     void stepRowsReadInTheirOrder_data();
     void stepRowsReadInTheirOrder();
 
@@ -572,17 +572,19 @@ void TestWindow::stepRowsShowEveryNumberWhole_data()
                 << QString::fromLatin1(pair[0]) << QString::fromLatin1(pair[1]) << dark;
 }
 
-// Each number of the fraction keeps the ink its glyphs reach past their advance: drawn in a box
-// wider by 20 pixels either side, its ink is the same and lies within the columns of its own box.
-void TestWindow::fractionKeepsItsInk()
+// Each number of both step rows keeps the ink its glyphs reach past their advance: drawn alone in
+// a box wider by 40 pixels, its ink lies within as many columns as its own box has, and those
+// columns are what its own box shows.
+void TestWindow::stepRowsKeepTheirInk()
 {
     QFETCH(QString, aMinusC);
     QFETCH(QString, dMinusB);
     Enter({aMinusC, "0", "0", dMinusB});
     PressResult();
-    for (const char* name : {"Label14", "Label15"}) {
+    QCOMPARE(StepDisplay(), Steps::Shown);
+    QStringList cut;
+    for (const char* name : {"Label8", "Label11", "Label14", "Label15"}) {
         auto& label = form->Get<Label>(name);
-        QCOMPARE(label.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         Label wide;
         wide.setFont(label.font());
         wide.setLayoutDirection(label.layoutDirection());
@@ -593,14 +595,28 @@ void TestWindow::fractionKeepsItsInk()
         const QImage own = label.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QImage whole = wide.grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QColor ground = whole.pixelColor(0, 0);
-        int outside = 0;
+        int first = whole.width();
+        int last = -1;
         for (int y = 0; y < whole.height(); ++y)
             for (int x = 0; x < whole.width(); ++x)
-                if ((x < 20 || x >= 20 + label.width()) && whole.pixelColor(x, y) != ground) ++outside;
-        QVERIFY2(outside == 0,
-                 qPrintable(QStringLiteral("%1: %2 pixels of ink beyond its box").arg(name).arg(outside)));
-        QCOMPARE(own, whole.copy(20, 0, label.width(), label.height()));
+                if (whole.pixelColor(x, y) != ground) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        if (last < 0) {
+            cut << QStringLiteral("%1 draws nothing alone").arg(name);
+            continue;
+        }
+        bool shown = false;
+        for (int shift = std::max(0, last + 1 - label.width()); shift <= first && !shown; ++shift)
+            shown = own == whole.copy(shift, 0, label.width(), label.height());
+        if (!shown)
+            cut << QStringLiteral("%1 shows %2 cut: alone its ink spans %3 columns, and its box of %4 shows no %4 of them")
+                       .arg(name, label.text())
+                       .arg(last - first + 1)
+                       .arg(label.width());
     }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
 }
 
 void TestWindow::stepRowsReadInTheirOrder_data()
