@@ -69,7 +69,8 @@ def main():
     for target, tool in (("bench", "tools/bench.py"), ("screenshots", "tools/screenshots.py")):
         code, out = plan(source, target)
         lines = [line for line in out.splitlines() if tool in line]
-        named = re.findall(r"(?<=\s)([a-z][a-z0-9-]*)=build/default/bin/(\S+)", lines[0]) if len(lines) == 1 else []
+        # Every program the command is given, whatever its name: a stray "#" is one too.
+        named = re.findall(r"(?<=\s)([^\s=]+)=build/default/bin/(\S+)", lines[0]) if len(lines) == 1 else []
         programs_named = [name for name, path in named if name != "floor"]
         print("make -n %s: exit %d, programs %s" % (target, code, programs_named))
         if code != 0 or programs_named != programs or any(name != path for name, path in named if name != "floor"):
