@@ -272,14 +272,15 @@ void UseLayoutFontKeepingQtsOwn()
     static bool done = false;
     if (done) return;
     done = true;
-    // Setting the application font drops the fonts the desktop gives Qt's own classes.
-    const QFont desktop = QApplication::font();
+    // Setting the application font drops the fonts the desktop gives Qt's own classes. A class
+    // the desktop gives no font of its own has the desktop's general one.
+    const QFont boxes = QApplication::font("QMessageBox");
     const QFont menus = QApplication::font("QMenu");
     const QFont tips = QToolTip::font();
     const FontSpec standard = Window{}.font;
     QApplication::setFont(LayoutFont(standard.family, standard.points, standard.bold));
     QApplication::setFont(menus, "QMenu");
-    QApplication::setFont(desktop, "QMessageBox");
+    QApplication::setFont(boxes, "QMessageBox");
     QToolTip::setFont(tips);
 }
 

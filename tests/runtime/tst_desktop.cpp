@@ -63,15 +63,17 @@ private slots:
 
 private:
     QString desktop_;
+    QString boxes_;
     QString menus_;
     QString tips_;
 };
 
 void TestDesktop::initTestCase()
 {
-    // What the desktop gives Qt before the program starts: the offscreen platform's own font, not
-    // a face of the layouts.
+    // What the desktop gives Qt before the program starts: the offscreen platform's own font, or
+    // the one the user chose in qt6ct, not a face of the layouts.
     desktop_ = FontOf(QApplication::font());
+    boxes_ = FontOf(QApplication::font("QMessageBox"));
     menus_ = FontOf(QApplication::font("QMenu"));
     tips_ = FontOf(QToolTip::font());
     StartProgram({QStringLiteral("Probe"), QString()});
@@ -132,7 +134,7 @@ void TestDesktop::qtsOwnInterfaceKeepsTheDesktopsFont()
         poll.start(10);
         ShowMessage(QStringLiteral("نص"));
         poll.stop();
-        QCOMPARE(seen, QStringList(3, desktop_));
+        QCOMPARE(seen, QStringList(3, boxes_));
         return;
     }
     auto& box = form.Get<TextBox>("Text1");
