@@ -611,7 +611,7 @@ void TestWindow::stepRowsKeepTheirInk()
         for (int shift = std::max(0, last + 1 - label.width()); shift <= first && !shown; ++shift)
             shown = own == whole.copy(shift, 0, label.width(), label.height());
         if (!shown)
-            cut << QStringLiteral("%1 shows %2 cut: alone its ink spans %3 columns, and its box of %4 shows no %4 of them")
+            cut << QStringLiteral("%1 cuts %2: drawn alone its ink spans %3 columns, its box %4")
                        .arg(name, label.text())
                        .arg(last - first + 1)
                        .arg(label.width());
