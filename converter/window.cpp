@@ -115,7 +115,8 @@ void AnnounceResult(runtime::Form& window)
 {
     const QString result = window.Get<runtime::TextBox>(kResult).text();
     const QString unit = window.Get<runtime::Label>(kResultUnit).text();
-    QString spoken = QStringLiteral("ناتج التحويل ") + (result.isEmpty() ? QStringLiteral("فارغ") : result);
+    QString spoken =
+        QStringLiteral("ناتج التحويل ") + (result.isEmpty() ? QStringLiteral("فارغ") : runtime::SpokenText(result));
     if (!result.isEmpty() && !unit.isEmpty()) spoken += QLatin1Char(' ') + unit;
     runtime::Announce(&window, spoken);
 }
@@ -148,6 +149,13 @@ void Form1::Form_Load()
 
 void Form1::SwitchCategory(const CategoryControls& chosen)
 {
+    // What the switch empties is told, the focus staying on the option button.
+    QStringList emptied;
+    if (!Get<runtime::TextBox>(kResult).text().isEmpty()) emptied << QStringLiteral("ناتج التحويل فارغ");
+    if (!Get<runtime::TextBox>(kSourceUnit).text().isEmpty() || !Get<runtime::TextBox>(kTargetUnit).text().isEmpty())
+        emptied << QStringLiteral("لا وحدة مختارة");
+    if (!emptied.isEmpty()) runtime::Announce(this, emptied.join(QStringLiteral("، ")));
+
     for (const CategoryControls& controls : kCategoryControls)
         for (const char* list : {controls.sourceList, controls.targetList}) Get(list).setVisible(&controls == &chosen);
     Get<runtime::TextBox>(kSourceUnit).clear();

@@ -3,20 +3,110 @@
 #include "runtime/controls.h"
 #include "runtime/form.h"
 
+#include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QPointer>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace runtime {
 
+namespace {
+
+constexpr char16_t kElongation = 0x0640;
+constexpr char16_t kVariable = 0x0633;  // س, the unknown of an equation
+constexpr char16_t kArabicSeparator = 0x066B;
+constexpr char16_t kMinusSign = 0x2212;
+constexpr char16_t kDivision = 0x00F7;
+constexpr char16_t kMultiplication = 0x00D7;
+
+bool ArabicLetter(QChar c) { return c.unicode() >= 0x0621 && c.unicode() <= 0x064A; }
+bool Digit(const QString& t, qsizetype i) { return i >= 0 && i < t.size() && t[i].isDigit(); }
+bool DecimalSeparator(QChar c) { return c == QLatin1Char('.') || c == QChar(kArabicSeparator); }
+
+// The unknown stands alone, as in "3س", not as a letter of a word.
+bool Variable(const QString& t, qsizetype i)
+{
+    return i >= 0 && i < t.size() && t[i] == QChar(kVariable) && (i == 0 || !ArabicLetter(t[i - 1])) &&
+           (i + 1 == t.size() || !ArabicLetter(t[i + 1]));
+}
+
+bool TermStarts(const QString& t, qsizetype i)
+{
+    return Digit(t, i) || (i < t.size() && DecimalSeparator(t[i]) && Digit(t, i + 1)) || Variable(t, i) ||
+           (i < t.size() && t[i] == QLatin1Char('('));
+}
+
+bool TermEnds(const QString& t, qsizetype i)
+{
+    return Digit(t, i) || Variable(t, i) || (i >= 0 && t[i] == QLatin1Char(')'));
+}
+
+// A number's exponent starts at i: "E" or "e" after a digit or its separator, then an optional
+// sign and a digit.
+bool Exponent(const QString& t, qsizetype i)
+{
+    if (i == 0 || (t[i] != QLatin1Char('E') && t[i] != QLatin1Char('e'))) return false;
+    if (!Digit(t, i - 1) && !(DecimalSeparator(t[i - 1]) && Digit(t, i - 2))) return false;
+    const qsizetype digit =
+        i + 1 < t.size() && (t[i + 1] == QLatin1Char('+') || t[i + 1] == QLatin1Char('-')) ? i + 2 : i + 1;
+    return Digit(t, digit);
+}
+
+}  // namespace
+
 QString SpokenText(const QString& caption)
 {
-    QString spoken = caption;
-    spoken.remove(QChar(0x0640));
-    return spoken;
+    QString spoken;
+    spoken.reserve(caption.size());
+    // Words said for a sign keep clear of their neighbours, not of an opening bracket.
+    const auto say = [&spoken](const char* words) {
+        if (!spoken.endsWith(QLatin1Char('('))) spoken += QLatin1Char(' ');
+        spoken += QString::fromUtf8(words) + QLatin1Char(' ');
+    };
+    const qsizetype n = caption.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = caption[i];
+        if (c == QChar(kElongation)) continue;
+        if (Exponent(caption, i)) {
+            say("في 10 أس");
+            if (caption[i + 1] == QLatin1Char('-')) say("سالب");
+            if (!Digit(caption, i + 1)) ++i;
+            // "1E-05" is ten to the minus five.
+            while (caption[i + 1] == QLatin1Char('0') && Digit(caption, i + 2)) ++i;
+            continue;
+        }
+        if (c == QLatin1Char('-') || c == QChar(kMinusSign) || c == QLatin1Char('+')) {
+            const bool minus = c != QLatin1Char('+');
+            qsizetype before = i - 1;
+            while (before >= 0 && caption[before].isSpace()) --before;
+            qsizetype after = i + 1;
+            while (after < n && caption[after].isSpace()) ++after;
+            // A sign between terms, or alone as a caption between two boxes, is an operation.
+            if ((TermEnds(caption, before) && TermStarts(caption, after)) || (before < 0 && after == n))
+                say(minus ? "ناقص" : "زائد");
+            else if (TermStarts(caption, i + 1))
+                say(minus ? "سالب" : "موجب");
+            else
+                spoken += c;
+        } else if (c == QLatin1Char('=')) {
+            say("يساوي");
+        } else if (c == QChar(kDivision)) {
+            say("مقسوماً على");
+        } else if (c == QChar(kMultiplication)) {
+            say("في");
+        } else if (c == QChar(kArabicSeparator) && Digit(caption, i + 1)) {
+            spoken += QLatin1Char('.');
+        } else {
+            spoken += c;
+        }
+    }
+    return spoken.simplified();
 }
 
 // Lives as a child of the controls' parent, so it goes with the window.
@@ -59,13 +149,13 @@ private:
     std::function<QString()> text_;
 };
 
-// What a control's accessible description reads, taken from what the window shows now. A child of
-// the control.
+// What a control's accessible description reads, taken from what the window shows now, and what
+// a screen reader was last told it reads. A child of the control.
 class Description : public QObject {
     Q_OBJECT
 public:
     Description(QWidget* control, std::function<QString()> text) : QObject(control), text_(std::move(text)) {}
-    QString Spoken() const { return SpokenText(text_()); }
+    QString Spoken() const { return text_ ? SpokenText(text_()) : QString(); }
 
     QString announced;
 
@@ -73,15 +163,59 @@ private:
     std::function<QString()> text_;
 };
 
-// A text a screen reader is told once, as a notification of its window that appears: Orca
-// speaks such an object when it starts showing, wherever the focus is. A fresh one each time,
-// so that no screen reader reads an earlier text from its cache. A child of the window; it is
-// not one of the window's controls.
+const Description* DescriptionOf(const QObject* control)
+{
+    return control->findChild<Description*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+// Watches a window for the first time it gives the focus up, when its introduction has been read.
+class Introduction : public QObject {
+    Q_OBJECT
+public:
+    explicit Introduction(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+    bool read = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowDeactivate && watched == parent() && !read) {
+            read = true;
+            static_cast<QWidget*>(parent())->removeEventFilter(this);
+            if (QAccessible::isActive()) {
+                QAccessibleEvent changed(parent(), QAccessible::DescriptionChanged);
+                QAccessible::updateAccessibility(&changed);
+            }
+        }
+        return false;
+    }
+};
+
+// Marks a window that reads as a dialog.
+class DialogReading : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+};
+
+// Where a window's announcements appear: a status bar, whose notices a screen reader speaks
+// without naming their role. It shows nothing on the screen and is not one of the window's
+// controls. A child of the window.
+class StatusArea : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    QWidget* Window() const { return static_cast<QWidget*>(parent()); }
+};
+
+// A text a screen reader is told once, as a notice that appears in its window's status area:
+// Orca speaks such an object when it starts showing, wherever the focus is. A fresh one each
+// time, so that no screen reader reads an earlier text from its cache. A child of the area.
 class Announcement : public QObject {
     Q_OBJECT
 public:
-    Announcement(QWidget* window, QString text) : QObject(window), text(std::move(text)) {}
-    QWidget* Window() const { return static_cast<QWidget*>(parent()); }
+    Announcement(StatusArea* area, QString text) : QObject(area), text(std::move(text)) {}
+    StatusArea* Area() const { return static_cast<StatusArea*>(parent()); }
+    QWidget* Window() const { return Area()->Window(); }
 
     const QString text;
 };
@@ -155,8 +289,20 @@ public:
         return found == order.end() ? -1 : int(found - order.begin());
     }
 
+    QAccessible::Role role() const override
+    {
+        const QAccessible::Role own = QAccessibleWidget::role();
+        return own == QAccessible::Window && widget()->findChild<DialogReading*>(QString(), Qt::FindDirectChildrenOnly)
+                   ? QAccessible::Dialog
+                   : own;
+    }
+
     QString text(QAccessible::Text t) const override
     {
+        if (t == QAccessible::Description) {
+            if (const Description* described = DescriptionOf(widget())) return described->Spoken();
+            return QAccessibleWidget::text(t);
+        }
         if (t != QAccessible::Name) return QAccessibleWidget::text(t);
         QString name = widget()->accessibleName();
         if (name.isEmpty()) {
@@ -382,10 +528,17 @@ public:
             return SpokenText(Box()->accessibleName());
         case QAccessible::Value:
             return Shown();
-        case QAccessible::Description:
-            if (const auto* described = Box()->findChild<Description*>(QString(), Qt::FindDirectChildrenOnly))
-                return described->Spoken();
-            return Box()->accessibleDescription();
+        case QAccessible::Description: {
+            // Braille and the caret keep the text as it is shown; a voice hears the number it is.
+            QStringList parts;
+            const QString shown = Shown();
+            if (Box()->echoMode() == QLineEdit::Normal && SpokenText(shown) != shown.simplified())
+                parts << SpokenText(shown);
+            const Description* described = DescriptionOf(Box());
+            const QString more = described ? described->Spoken() : SpokenText(Box()->accessibleDescription());
+            if (!more.isEmpty()) parts << more;
+            return parts.join(QStringLiteral("، "));
+        }
         default:
             return QAccessibleWidget::text(t);
         }
@@ -430,7 +583,22 @@ public:
     void setCursorPosition(int position) override { Box()->setCursorPosition(position); }
     QString text(int start, int end) const override { return Shown().mid(start, end - start); }
     int characterCount() const override { return int(Shown().size()); }
-    QRect characterRect(int) const override { return {}; }
+    // Where the character is drawn, on the screen. A screen reader's review of the window reads a
+    // text where its characters lie inside the window, and the box's name otherwise.
+    QRect characterRect(int offset) const override
+    {
+        const QString shown = Shown();
+        if (offset < 0 || offset >= shown.size()) return {};
+        QTextLine line = Line(shown);
+        // The cursor's rectangle, which input methods place their windows by, is centred on it.
+        const QRect cursor = Box()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const qreal shift = cursor.center().x() - line.cursorToX(Box()->cursorPosition());
+        const qreal from = line.cursorToX(offset);
+        const qreal to = line.cursorToX(offset + 1);
+        const int left = qRound(shift + std::min(from, to));
+        const int right = qRound(shift + std::max(from, to));
+        return QRect(Box()->mapToGlobal(QPoint(left, cursor.top())), QSize(std::max(1, right - left), cursor.height()));
+    }
     int offsetAtPoint(const QPoint& point) const override
     {
         return Box()->cursorPositionAt(Box()->mapFromGlobal(point));
@@ -464,9 +632,73 @@ private:
     TextBox* Box() const { return static_cast<TextBox*>(widget()); }
     // What the box shows: a password box shows its bullets, not its text.
     QString Shown() const { return Box()->echoMode() == QLineEdit::Normal ? Box()->text() : Box()->displayText(); }
+
+    // The box's line laid out as the box lays it out, in its font and direction; kept while they
+    // stand, since a review asks for the characters one by one.
+    QTextLine Line(const QString& shown) const
+    {
+        if (!layout_ || layout_->text() != shown || layout_->font() != Box()->font() ||
+            layout_->textOption().textDirection() != Box()->layoutDirection()) {
+            layout_ = std::make_unique<QTextLayout>(shown, Box()->font());
+            QTextOption option;
+            option.setTextDirection(Box()->layoutDirection());
+            option.setFlags(QTextOption::IncludeTrailingSpaces);
+            layout_->setTextOption(option);
+            layout_->beginLayout();
+            layout_->createLine();
+            layout_->endLayout();
+        }
+        return layout_->lineAt(0);
+    }
+    mutable std::unique_ptr<QTextLayout> layout_;
 };
 
-// A notification of the window: read-only, shown, with its text as its name.
+// A window's status area: shown while the window is, holding its latest notice.
+class StatusAreaAccessible : public QAccessibleInterface {
+public:
+    explicit StatusAreaAccessible(StatusArea* area) : area_(area) {}
+
+    bool isValid() const override { return area_ && area_->Window(); }
+    QObject* object() const override { return area_; }
+    QWindow* window() const override { return area_ ? area_->Window()->windowHandle() : nullptr; }
+    QAccessibleInterface* parent() const override
+    {
+        return area_ ? QAccessible::queryAccessibleInterface(area_->Window()) : nullptr;
+    }
+    QAccessibleInterface* child(int index) const override
+    {
+        const Announcement* latest = Latest();
+        return index == 0 && latest ? QAccessible::queryAccessibleInterface(const_cast<Announcement*>(latest))
+                                    : nullptr;
+    }
+    int childCount() const override { return Latest() ? 1 : 0; }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        return child && Latest() && child->object() == Latest() ? 0 : -1;
+    }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text) const override { return {}; }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::StatusBar; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.readOnly = true;
+        state.invisible = !area_ || !area_->Window()->isVisible();
+        return state;
+    }
+
+private:
+    const Announcement* Latest() const
+    {
+        return area_ ? area_->findChild<Announcement*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    }
+
+    QPointer<StatusArea> area_;
+};
+
+// A notice in the window's status area: read-only, shown, with its text as its name.
 class AnnouncementAccessible : public QAccessibleInterface {
 public:
     explicit AnnouncementAccessible(Announcement* announcement) : announcement_(announcement) {}
@@ -476,7 +708,7 @@ public:
     QWindow* window() const override { return announcement_ ? announcement_->Window()->windowHandle() : nullptr; }
     QAccessibleInterface* parent() const override
     {
-        return announcement_ ? QAccessible::queryAccessibleInterface(announcement_->Window()) : nullptr;
+        return announcement_ ? QAccessible::queryAccessibleInterface(announcement_->Area()) : nullptr;
     }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
@@ -511,6 +743,8 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
         return new GroupAccessible(static_cast<ReadingGroup*>(object));
     if (className == QLatin1String("runtime::Announcement"))
         return new AnnouncementAccessible(static_cast<Announcement*>(object));
+    if (className == QLatin1String("runtime::StatusArea"))
+        return new StatusAreaAccessible(static_cast<StatusArea*>(object));
     if (className == QLatin1String("runtime::TextBox")) return new TextBoxAccessible(static_cast<TextBox*>(object));
     if (className == QLatin1String("runtime::Label"))
         return new CaptionAccessible(static_cast<QWidget*>(object), QAccessible::StaticText);
@@ -549,8 +783,35 @@ QStringList ShownTextsReadAsOne(const QWidget* window)
 
 void Describe(QWidget* control, std::function<QString()> text)
 {
-    delete control->findChild<Description*>(QString(), Qt::FindDirectChildrenOnly);
+    delete DescriptionOf(control);
     new Description(control, std::move(text));
+}
+
+void IntroduceWindow(QWidget* window, std::function<QString()> note)
+{
+    auto* introduction = new Introduction(window);
+    Describe(window, [introduction, note = std::move(note)] { return introduction->read ? QString() : note(); });
+}
+
+void ReadAsDialog(QWidget* window)
+{
+    if (!window->findChild<DialogReading*>(QString(), Qt::FindDirectChildrenOnly)) new DialogReading(window);
+}
+
+void TellChosenEntry(QAbstractItemView* list)
+{
+    if (!QAccessible::isActive()) return;
+    // After the focus event of the list itself, which Qt sends once the focus has come in.
+    QMetaObject::invokeMethod(
+        list,
+        [list] {
+            const QModelIndex current = list->currentIndex();
+            if (!list->hasFocus() || !current.isValid() || !list->selectionModel()->isSelected(current)) return;
+            QAccessibleEvent focus(list, QAccessible::Focus);
+            focus.setChild(current.row());
+            QAccessible::updateAccessibility(&focus);
+        },
+        Qt::QueuedConnection);
 }
 
 namespace {
@@ -567,10 +828,14 @@ void TellTreeChanges()
         if (!qobject_cast<Form*>(window)) continue;
         if (auto* container = dynamic_cast<ContainerAccessible*>(QAccessible::queryAccessibleInterface(window)))
             container->Announce();
+        // A box's description follows its number too: every box keeps what it was last told.
+        for (TextBox* box : window->findChildren<TextBox*>())
+            if (!DescriptionOf(box)) new Description(box, nullptr);
         for (Description* description : window->findChildren<Description*>()) {
-            const QString spoken = description->Spoken();
-            if (spoken == description->announced) continue;
-            description->announced = spoken;
+            QAccessibleInterface* described = QAccessible::queryAccessibleInterface(description->parent());
+            const QString now = described ? described->text(QAccessible::Description) : description->Spoken();
+            if (now == description->announced) continue;
+            description->announced = now;
             QAccessibleEvent changed(description->parent(), QAccessible::DescriptionChanged);
             QAccessible::updateAccessibility(&changed);
         }
@@ -579,29 +844,54 @@ void TellTreeChanges()
 
 }  // namespace
 
-void Announce(QWidget* window, const QString& text) { Pending().emplace_back(window, SpokenText(text)); }
+void Announce(QWidget* window, const QString& text)
+{
+    const QString spoken = SpokenText(text);
+    if (spoken.isEmpty()) return;
+    for (auto& [pending, told] : Pending())
+        if (pending == window) {
+            told += QStringLiteral("، ") + spoken;
+            return;
+        }
+    Pending().emplace_back(window, spoken);
+}
 
 void AnnounceChangesBeforeMessage()
 {
     if (QAccessible::isActive()) TellTreeChanges();
 }
 
+namespace {
+
+void ShowAnnouncements(const std::vector<std::pair<QPointer<QWidget>, QString>>& pending)
+{
+    for (const auto& [window, text] : pending) {
+        if (!window || !window->isVisible() || text.isEmpty()) continue;
+        auto* area = window->findChild<StatusArea*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!area) area = new StatusArea(window);
+        if (Announcement* earlier = area->findChild<Announcement*>(QString(), Qt::FindDirectChildrenOnly)) {
+            QAccessibleEvent hidden(earlier, QAccessible::ObjectHide);
+            QAccessible::updateAccessibility(&hidden);
+            delete earlier;
+        }
+        auto* announcement = new Announcement(area, text);
+        QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+}
+
+}  // namespace
+
 void AnnounceChanges()
 {
     auto pending = std::exchange(Pending(), {});
     if (!QAccessible::isActive()) return;
     TellTreeChanges();
-    for (auto& [window, text] : pending) {
-        if (!window || !window->isVisible() || text.isEmpty()) continue;
-        if (Announcement* earlier = window->findChild<Announcement*>(QString(), Qt::FindDirectChildrenOnly)) {
-            QAccessibleEvent hidden(earlier, QAccessible::ObjectHide);
-            QAccessible::updateAccessibility(&hidden);
-            delete earlier;
-        }
-        auto* announcement = new Announcement(window, text);
-        QAccessibleEvent shown(announcement, QAccessible::ObjectShow);
-        QAccessible::updateAccessibility(&shown);
-    }
+    // Once the event that ran the handler has been dealt with: where it moves the focus too, as an
+    // arrow key choosing an option button does after its handler, the control is told first.
+    if (!pending.empty())
+        QMetaObject::invokeMethod(
+            qApp, [pending = std::move(pending)] { ShowAnnouncements(pending); }, Qt::QueuedConnection);
 }
 
 }  // namespace runtime

@@ -1,5 +1,7 @@
 #include "runtime/buttons.h"
 
+#include "runtime/accessibility.h"
+
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -104,9 +106,14 @@ void ListBox::keyPressEvent(QKeyEvent* event)
 
 void ListBox::focusInEvent(QFocusEvent* event)
 {
+    // An entry chosen without the keyboard, as a screen reader's action chooses one, is where
+    // the keys go on from, and what the focus tells.
+    if (!currentIndex().isValid() && !selectedIndexes().isEmpty())
+        selectionModel()->setCurrentIndex(selectedIndexes().first(), QItemSelectionModel::NoUpdate);
     QListWidget::focusInEvent(event);
     // Qt makes the first entry current on focus, and draws it as if it were chosen.
     if (selectedItems().isEmpty() && currentItem()) selectionModel()->clearCurrentIndex();
+    TellChosenEntry(this);
     update();
 }
 

@@ -9,6 +9,7 @@
 #include <QToolTip>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace runtime {
 
@@ -80,22 +81,64 @@ void TextBox::focusInEvent(QFocusEvent* event)
     // Tab selects the whole text and a click places the cursor: a place restored first would
     // only tell a screen reader of a move the user never made.
     const Qt::FocusReason reason = event->reason();
-    const bool placed = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                        reason == Qt::ShortcutFocusReason || reason == Qt::MouseFocusReason;
-    if (!placed && left_.kept && left_.text == text()) {
-        if (left_.selectionStart < 0)
-            setCursorPosition(left_.cursor);
-        else if (left_.cursor == left_.selectionStart)
-            setSelection(left_.selectionStart + left_.selectionLength, -left_.selectionLength);
-        else
-            setSelection(left_.selectionStart, left_.selectionLength);
-    }
+    const bool tabbed =
+        reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+    focusSelection_ = {};
+    if (tabbed)
+        focusSelection_ = {.pending = true, .all = true, .left = {}};
+    else if (reason != Qt::MouseFocusReason && left_.kept && left_.text == text())
+        focusSelection_ = {.pending = true, .all = false, .left = left_};
     left_ = {};
-    QLineEdit::focusInEvent(event);
+    if (tabbed) {
+        // Qt would select the text at once, before the focus is told.
+        QFocusEvent plain(event->type(), Qt::OtherFocusReason);
+        QLineEdit::focusInEvent(&plain);
+    } else {
+        QLineEdit::focusInEvent(event);
+    }
+    if (focusSelection_.pending)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (hasFocus())
+                    TakeFocusSelection();
+                else
+                    focusSelection_.pending = false;
+            },
+            Qt::QueuedConnection);
+}
+
+void TextBox::TakeFocusSelection()
+{
+    if (!std::exchange(focusSelection_.pending, false)) return;
+    const Left& left = focusSelection_.left;
+    if (focusSelection_.all) {
+        if (!hasSelectedText()) selectAll();
+    } else if (left.selectionStart < 0) {
+        setCursorPosition(left.cursor);
+    } else if (left.cursor == left.selectionStart) {
+        setSelection(left.selectionStart + left.selectionLength, -left.selectionLength);
+    } else {
+        setSelection(left.selectionStart, left.selectionLength);
+    }
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    TakeFocusSelection();
+    QLineEdit::inputMethodEvent(event);
+}
+
+void TextBox::mousePressEvent(QMouseEvent* event)
+{
+    focusSelection_.pending = false;
+    QLineEdit::mousePressEvent(event);
 }
 
 void TextBox::focusOutEvent(QFocusEvent* event)
 {
+    // The focus leaving before the event loop's turn leaves the box as it would have been.
+    TakeFocusSelection();
     QLineEdit::focusOutEvent(event);
     // The box's own menu, opened over it, works on its cursor and selection.
     if (event->reason() == Qt::PopupFocusReason) return;
@@ -107,6 +150,7 @@ void TextBox::focusOutEvent(QFocusEvent* event)
 
 void TextBox::keyPressEvent(QKeyEvent* event)
 {
+    TakeFocusSelection();
     // A key that follows at once, before the event loop's turn, meets the lowered limit and the
     // cut history too.
     FitLimit();

@@ -33,6 +33,8 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -62,6 +64,17 @@ private:
         int selectionLength = 0;
     };
     Left left_;
+    // What the focus coming in selects (all of it after Tab, or where the user left off) waits
+    // until the focus has been told: a screen reader then reads the box and what is selected in
+    // it once, not the selection first. A key or an input method's text that comes before takes
+    // it first; a click places the cursor instead.
+    struct FocusSelection {
+        bool pending = false;
+        bool all = false;
+        Left left;
+    };
+    FocusSelection focusSelection_;
+    void TakeFocusSelection();
 };
 
 }  // namespace runtime

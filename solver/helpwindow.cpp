@@ -2,6 +2,8 @@
 
 #include "solver/window.h"
 
+#include "runtime/accessibility.h"
+
 namespace solver {
 
 namespace {
@@ -11,7 +13,6 @@ using runtime::Control;
 using runtime::Kind;
 
 constexpr const char* kBack = "Command1";  // back to the solver window
-
 
 constexpr auto LTR = runtime::Reading::LeftToRight;
 
@@ -74,6 +75,8 @@ Form2::Form2(Form1& solver) : Form(kWindow, kControls), solver_(solver)
 {
     // A desktop keeps the help window with the program's window.
     SetOwner(&solver);
+    // A screen reader reads its examples as it opens.
+    runtime::ReadAsDialog(this);
     OnClick(kBack, [this] { Command1_Click(); });
     // Closing the help window leads back, so the solver window is never left hidden.
     OnClose([this] { Command1_Click(); });

@@ -41,6 +41,8 @@ constexpr const char* kD = "Text7";
 constexpr const char* kAMinusC = "Text3";
 constexpr const char* kDMinusB = "Text8";
 constexpr const char* kX = "Text9";
+constexpr const char* kCoefficients[] = {kA, kB, kC, kD};
+constexpr const char* kNote = "Label16";  // on typing negative numbers
 constexpr const char* kSolve = "Command1";
 constexpr const char* kExit = "Command2";
 constexpr const char* kHelp = "Command3";
@@ -68,7 +70,7 @@ constexpr auto LTR = Reading::LeftToRight;
 const Control kControls[] = {
     {.name = kHelp, .kind = Kind::CommandButton, .box = {4920, 0, 1455, 375}, .caption = "طريقة الأستخدام",
      .reading = LTR, .tab = 16},
-    {.name = "Label16", .kind = Kind::Label, .box = {120, 0, 4695, 735},
+    {.name = kNote, .kind = Kind::Label, .box = {120, 0, 4695, 735},
      .caption = "عند كتابة عدد سالب فإنا نقوم أولاً بكتابة الأشارة ثم العدد وعليه فقد تتحول الأشارة عن يسار العدد "
                 "أحياناً وهذا لا يؤثر على النتيجة فكل أشارة تظهر على يسار العدد تعني إن العدد سالب",
      .align = Align::Centre, .reading = RTL},
@@ -169,6 +171,8 @@ Form1::Form1() : Form(kWindow, kControls)
     };
     readAsOne(QStringLiteral("الخطوة الأولى"), kFirstRow);
     readAsOne(QStringLiteral("الخطوة الثانية"), kSecondRow);
+    // The note is read with the window's name, as it first opens.
+    runtime::IntroduceWindow(this, [this] { return Get<runtime::Label>(kNote).text(); });
 }
 
 Form1::~Form1() = default;
@@ -198,7 +202,8 @@ void Form1::Command1_Click()
 
     // What a screen reader says once the press is over: the steps shown, then x.
     QStringList spoken = runtime::ShownTextsReadAsOne(this);
-    spoken << QStringLiteral("الناتج: قيمة س ") + (solution.x.isEmpty() ? QStringLiteral("فارغ") : solution.x);
+    spoken << QStringLiteral("الناتج: قيمة س ") +
+                  (solution.x.isEmpty() ? QStringLiteral("فارغ") : runtime::SpokenText(solution.x));
     runtime::Announce(this, spoken.join(QStringLiteral("، ")));
     if (solution.outcome == Solution::Outcome::NoSingleSolution) runtime::ShowMessage(solution.message);
     // The runtime reports it, as it reports any failure that reaches a handler's edge.
@@ -260,6 +265,15 @@ void Form1::Command3_Click()
 
 void Form1::Command4_Click()
 {
+    // What the reset empties is told, the focus staying on its button.
+    QStringList emptied;
+    if (std::any_of(std::begin(kCoefficients), std::end(kCoefficients),
+                    [this](const char* name) { return !Get<runtime::TextBox>(name).text().isEmpty(); }))
+        emptied << QStringLiteral("المربعات الأربعة فارغة");
+    if (!Get<runtime::TextBox>(kX).text().isEmpty()) emptied << QStringLiteral("الناتج فارغ");
+    if (!runtime::ShownTextsReadAsOne(this).isEmpty()) emptied << QStringLiteral("الخطوات مخفية");
+    if (!emptied.isEmpty()) runtime::Announce(this, emptied.join(QStringLiteral("، ")));
+
     for (const char* name : {kA, kB, kC, kD, kX}) Get<runtime::TextBox>(name).clear();
     for (const auto& row : {std::span<const char* const>(kFirstRow), std::span<const char* const>(kSecondRow)})
         for (const char* name : row) Get(name).setVisible(false);

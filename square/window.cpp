@@ -220,6 +220,8 @@ Form1::Form1(QWidget* parent) : runtime::Form(kWindow, kControls, parent)
 {
     FitOnOneLine(Get<QLabel>(kNote));
     runtime::Describe(&Get(kAnswer), [this] { return ShownFormula(*this); });
+    // The note is read with the window's name, as it first opens.
+    runtime::IntroduceWindow(this, [this] { return Get<runtime::Label>(kNote).text(); });
 
     for (const QuantityBoxes& boxes : kQuantityBoxes) {
         OnClick(boxes.given, [this, &boxes] { Given_Click(boxes.quantity); });
@@ -248,7 +250,15 @@ PerQuantity<bool> Form1::TickedRequired() const
 void Form1::Given_Click(Quantity given)
 {
     const QuantityBoxes& boxes = BoxesOf(given);
-    Get(boxes.input).setVisible(Get<runtime::CheckBox>(boxes.given).Value() == 1);
+    auto& input = Get<runtime::TextBox>(boxes.input);
+    const bool shown = Get<runtime::CheckBox>(boxes.given).Value() == 1;
+    // The box comes and goes several Tabs away from the check box, which keeps the focus.
+    if (shown != input.isVisible()) {
+        QString told = (shown ? QStringLiteral("ظهر مربع ") : QStringLiteral("اختفى مربع ")) + input.accessibleName();
+        if (shown && !input.text().isEmpty()) told += QStringLiteral(" وفيه ") + runtime::SpokenText(input.text());
+        runtime::Announce(this, told);
+    }
+    input.setVisible(shown);
 }
 
 void Form1::StackFormulas(const char* onTop)
@@ -274,12 +284,20 @@ void Form1::Required_Click(Quantity required)
     const QuantityBoxes& boxes = BoxesOf(required);
     auto& box = Get<runtime::CheckBox>(boxes.required);
     auto& own = Get<runtime::CheckBox>(boxes.given);
+    auto& answer = Get<runtime::TextBox>(kAnswer);
+    const QString formulaBefore = ShownFormula(*this);
+    const bool answered = !answer.text().isEmpty();
 
+    // The answer belongs to the quantity it was asked for: under another quantity's formula it
+    // would read as that one's.
+    answer.clear();
     // A click shows the captions as the layout stacks them, whichever an answer put on top.
     StackFormulas(nullptr);
     own.setEnabled(false);
+    bool warned = false;
     if (!FirstTickedGiven(required, TickedGivens(), Order::Caption)) {
         runtime::ShowMessage(MissingGivensMessage());
+        warned = true;
         // Clearing a ticked box runs this handler again, nested, before going on here.
         box.SetValue(0);
     }
@@ -291,6 +309,14 @@ void Form1::Required_Click(Quantity required)
         for (const char* label : boxes.reset)
             if (label) Get(label).setVisible(false);
     }
+
+    // The message says what went wrong; otherwise what changed is told, the focus staying here.
+    if (warned) return;
+    QStringList told;
+    if (const QString formula = ShownFormula(*this); formula != formulaBefore)
+        told << (formula.isEmpty() ? QStringLiteral("اختفت الصيغة") : formula);
+    if (answered) told << QStringLiteral("الناتج المطلوب فارغ");
+    if (!told.isEmpty()) runtime::Announce(this, told.join(QStringLiteral("، ")));
 }
 
 void Form1::Command1_Click()
@@ -299,14 +325,16 @@ void Form1::Command1_Click()
     for (const QuantityBoxes& boxes : kQuantityBoxes)
         inputs[size_t(boxes.quantity)] = Get<runtime::TextBox>(boxes.input).text();
     const AnswerOutcome outcome = AnswerText(TickedRequired(), TickedGivens(), inputs);
+    // An earlier answer left standing would read as the answer to the failed one.
+    if (outcome.failure) Get<runtime::TextBox>(kAnswer).clear();
     if (const auto& answer = outcome.answer) {
         Get<runtime::TextBox>(kAnswer).Write(answer->text);
         // The formula on top is the one of the answer, which may be another than a click showed.
         const char* formula = FormulaCaption(answer->required, answer->given);
         Get(formula).setVisible(true);
         StackFormulas(formula);
-        runtime::Announce(
-            this, ShownFormula(*this) + QStringLiteral("، ") + QStringLiteral("الناتج المطلوب ") + answer->text);
+        runtime::Announce(this, ShownFormula(*this) + QStringLiteral("، ") + QStringLiteral("الناتج المطلوب ") +
+                                    runtime::SpokenText(answer->text));
     }
     // The runtime reports it, as it reports any failure that reaches a handler's edge.
     if (outcome.failure) throw runtime::Failure(*outcome.failure);

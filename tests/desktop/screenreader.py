@@ -1,11 +1,13 @@
 #!/usr/bin/python3
 """Reads each real program as a screen reader does, through AT-SPI, on a private X server:
-each window is read as a window (a frame), its controls in reading order (from the top, each
-row from the right) and only those shown; every input, list and result control has a
-non-empty Arabic name and no name carries an elongation character; a message box is read as
-an alert with its text; a number typed and the result button pressed through AT-SPI show the
-result, and the screen reader is told that the result changed. Run it inside its own D-Bus
-session:
+each window is read as a window (a frame, the help window a dialog), its controls in reading
+order (from the top, each row from the right) and only those shown, with its note as its
+description; every input, list and result control has a non-empty Arabic name and no name
+carries an elongation character; signs and relations are named in words, as the Arabic voices
+say none; a message box is read as an alert with its text; a number typed and the result button
+pressed through AT-SPI show the result, and the screen reader is told that the result changed,
+in a notice of the window's status bar; a list that takes the focus tells its chosen entry.
+Run it inside its own D-Bus session:
 
     dbus-run-session -- screenreader.py name=PATH ...
 """
@@ -26,7 +28,7 @@ from gi.repository import Atspi  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import xsession  # noqa: E402
-from windowfacts import accessible_app  # noqa: E402
+from windowfacts import TITLES, accessible_app  # noqa: E402
 from xsession import Failed  # noqa: E402
 
 # How long a state may take to come about on a loaded machine: a wait runs this long only when
@@ -71,10 +73,11 @@ class Events:
         self.seen = []
         self.renamed = []  # the sources of name changes, kept until read
         self.notifications = []  # the texts of the notifications that appeared
+        self.focused = []  # (role, name) of what took the focus
         self.listener = Atspi.EventListener.new(self._record)
         for kind in ("object:text-changed", "object:property-change:accessible-name",
                      "object:property-change:accessible-value", "object:value-changed",
-                     "object:state-changed:showing"):
+                     "object:state-changed:showing", "object:state-changed:focused"):
             self.listener.register(kind)
 
     def _record(self, event):
@@ -89,7 +92,17 @@ class Events:
         if event.type.startswith("object:state-changed:showing") and event.detail1:
             try:
                 if event.source.get_role() == Atspi.Role.NOTIFICATION:
+                    # Orca names the role of a notification, in English under every locale,
+                    # unless it is a notice of a status bar.
+                    parent = event.source.get_parent()
+                    if parent is None or parent.get_role() != Atspi.Role.STATUS_BAR:
+                        name = "(not in a status bar) %s" % name
                     self.notifications.append(name)
+            except gi.repository.GLib.Error:
+                pass
+        if event.type.startswith("object:state-changed:focused") and event.detail1:
+            try:
+                self.focused.append((event.source.get_role(), name))
             except gi.repository.GLib.Error:
                 pass
 
@@ -102,6 +115,7 @@ class Events:
         self.pump()
         self.seen.clear()
         self.notifications.clear()
+        self.focused.clear()
 
     def notified(self, text, timeout=TIMEOUT):
         """A notification with the text appeared, which a screen reader speaks wherever the
@@ -128,7 +142,8 @@ class Program:
     def __init__(self, x, name, path):
         self.name = name
         self.told = {}  # the texts' names as a screen reader holds them
-        self.process = subprocess.Popen([path], env=x.env(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"),
+        self.env = x.env(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+        self.process = subprocess.Popen([path], env=self.env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.app = wait_for(name + " on the accessibility bus", self._find)
         wait_for(name + "'s window", lambda: any(showing(w) for w in self.windows()))
@@ -289,11 +304,46 @@ def no_stale_names(p, events, when):
 
 
 def described(p, box, wanted):
-    """The result box is described by what it holds, such as the unit of its number."""
+    """The result box is described by what it holds: its number as a voice says it, where that
+    differs from the text, and what relates to it, such as the unit of its number."""
     got = p.control(box).get_description()
     print("  %s: %r is described as %r" % (p.name, box, got))
     if got != wanted:
         raise Failed("%s: %r is described as %r, not %r" % (p.name, box, got, wanted))
+
+
+def window_reads(p, title, role, description):
+    """The window of that title is read as that role, with its note as its description."""
+    window = wait_for("the window %r" % title, lambda: next((w for w in p.windows() if w.get_name() == title
+                                                             and showing(w)), None))
+    got = (window.get_role(), window.get_description())
+    print("  %s: %r is read as %s, described as %r" % (p.name, title, window.get_role_name(), got[1]))
+    if got != (role, description):
+        raise Failed("%s: %r is read as %r, not %r" % (p.name, title, got, (role, description)))
+
+
+def focus_tells_chosen(p, events, before, list_name, entry):
+    """Shift+Tab from the control before it brings the focus to the list, and the screen reader
+    is told which entry is chosen in it."""
+    if not Atspi.Component.grab_focus(p.control(before)):
+        raise Failed("%s: %r takes no focus" % (p.name, before))
+    wait_for("the focus in %r" % before,
+             lambda: p.control(before).get_state_set().contains(Atspi.StateType.FOCUSED))
+    events.clear()
+    subprocess.run(["xdotool", "key", "--clearmodifiers", "shift+Tab"], env=p.env, check=True)
+    # A screen reader goes by the latest focus: the entry's comes after the list's own.
+    told = (Atspi.Role.LIST, list_name)
+
+    def entry_after_list():
+        events.pump()
+        return told in events.focused and (Atspi.Role.LIST_ITEM, entry) in events.focused[
+            len(events.focused) - events.focused[::-1].index(told):]
+    try:
+        wait_for("the chosen entry %r told" % entry, entry_after_list, timeout=5)
+    except Failed:
+        raise Failed("%s: %r took the focus, and the focus went to %r, not to its entry %r after it"
+                     % (p.name, list_name, events.focused, entry)) from None
+    print("  %s: the focus went to %r" % (p.name, [n for _, n in events.focused]))
 
 
 def reads_before(a, b):
@@ -328,6 +378,7 @@ def result_told(events, box, text):
 
 def varnok(p, events):
     check_tree(p, "at start")
+    window_reads(p, TITLES[("varnok", "Form1")], Atspi.Role.FRAME, "")
     p.choose("وحدة الطول المحول منها", 0)  # كيلو متر
     p.choose("وحدة الطول المحول إليها", 3)  # متر
     p.type_into("المقدار المراد تحويله", "3")
@@ -338,17 +389,30 @@ def varnok(p, events):
     result_told(events, "ناتج التحويل", "3000")
     events.notified("ناتج التحويل 3000 متر")
     described(p, "ناتج التحويل", "متر")
-    # Another category: its lists take the place of the others in the tree.
+    # A negative result: the box shows its sign, and a voice hears it in words.
+    p.type_into("المقدار المراد تحويله", "-3")
+    events.clear()
+    p.press("تحويل")
+    expect(p, "ناتج التحويل", "-3000")
+    events.notified("ناتج التحويل سالب 3000 متر")
+    described(p, "ناتج التحويل", "سالب 3000، متر")
+    described(p, "المقدار المراد تحويله", "سالب 3")
+    focus_tells_chosen(p, events, "المقسوم عليه", "وحدة الطول المحول إليها", "متر")
+    # Another category: its lists take the place of the others in the tree, and what it empties
+    # is told.
+    events.clear()
     p.press("الأوزان")
     weights = ["وحدة الوزن المحول منها", "وحدة الوزن المحول إليها"]
     wait_for("the weight lists in the tree",
              lambda: [n for r, n in p.reading() if r == Atspi.Role.LIST] == weights)
+    events.notified("ناتج التحويل فارغ، لا وحدة مختارة")
     check_tree(p, "with the weights chosen")
 
 
-SKELVI_EQUATION = ["المربع الأول: معامل س قبل علامة المساواة", "س", "+",
-                   "المربع الثاني: العدد الثابت قبل علامة المساواة", "=",
-                   "المربع الثالث: معامل س بعد علامة المساواة", "س", "+",
+# The signs between the boxes are named in words.
+SKELVI_EQUATION = ["المربع الأول: معامل س قبل علامة المساواة", "س", "زائد",
+                   "المربع الثاني: العدد الثابت قبل علامة المساواة", "يساوي",
+                   "المربع الثالث: معامل س بعد علامة المساواة", "س", "زائد",
                    "المربع الرابع: العدد الثابت بعد علامة المساواة"]
 SKELVI_NOTE = ("عند كتابة عدد سالب فإنا نقوم أولاً بكتابة الأشارة ثم العدد وعليه فقد تتحول الأشارة عن يسار العدد "
                "أحياناً وهذا لا يؤثر على النتيجة فكل أشارة تظهر على يسار العدد تعني إن العدد سالب")
@@ -356,7 +420,7 @@ SKELVI_NOTE = ("عند كتابة عدد سالب فإنا نقوم أولاً �
 
 def skelvi_reading(steps):
     return (["طريقة الأستخدام", SKELVI_NOTE] + SKELVI_EQUATION + steps
-            + ["النتيجة", "= س", "الناتج: قيمة س", "خروج", "من جديد", "Orvenko"])
+            + ["النتيجة", "يساوي س", "الناتج: قيمة س", "خروج", "من جديد", "Orvenko"])
 
 
 def read_as(p, wanted):
@@ -368,6 +432,7 @@ def read_as(p, wanted):
 
 def skelvi(p, events):
     check_tree(p, "at start")
+    window_reads(p, TITLES[("skelvi", "Form1")], Atspi.Role.FRAME, SKELVI_NOTE)
     read_as(p, skelvi_reading([]))
     for box, value in (("المربع الأول: معامل س قبل علامة المساواة", "1"),
                        ("المربع الثاني: العدد الثابت قبل علامة المساواة", "3"),
@@ -376,16 +441,18 @@ def skelvi(p, events):
         p.type_into(box, value)
     p.press("النتيجة")
     p.read_alert("لا يوجد حل لهذه المعادلة", lambda: no_stale_names(p, events, "with the message open"))
+    # The note was read as the window first opened; it is not read again as the window comes back.
+    window_reads(p, TITLES[("skelvi", "Form1")], Atspi.Role.FRAME, "")
     # No fraction: the first step alone.
-    read_as(p, skelvi_reading(["الخطوة الأولى: 0 س = 2"]))
+    read_as(p, skelvi_reading(["الخطوة الأولى: 0 س يساوي 2"]))
     no_stale_names(p, events, "with the first step")
     p.type_into("المربع الأول: معامل س قبل علامة المساواة", "2")
     events.clear()
     p.press("النتيجة")
     expect(p, "الناتج: قيمة س", "2")
     result_told(events, "الناتج: قيمة س", "2")
-    events.notified("الخطوة الأولى: 1 س = 2، الخطوة الثانية: س = 2 على 1، الناتج: قيمة س 2")
-    steps = ["الخطوة الأولى: 1 س = 2", "الخطوة الثانية: س = 2 على 1"]
+    events.notified("الخطوة الأولى: 1 س يساوي 2، الخطوة الثانية: س يساوي 2 على 1، الناتج: قيمة س 2")
+    steps = ["الخطوة الأولى: 1 س يساوي 2", "الخطوة الثانية: س يساوي 2 على 1"]
     read_as(p, skelvi_reading(steps))
     for step in steps:
         node = p.control(step)
@@ -399,12 +466,24 @@ def skelvi(p, events):
     p.type_into("المربع الأول: معامل س قبل علامة المساواة", "1")
     p.press("النتيجة")
     p.read_alert("لا يوجد حل لهذه المعادلة", lambda: no_stale_names(p, events, "with the message open again"))
-    read_as(p, skelvi_reading(["الخطوة الأولى: 0 س = 2"]))
+    read_as(p, skelvi_reading(["الخطوة الأولى: 0 س يساوي 2"]))
     no_stale_names(p, events, "with the first step again")
-    # The help window, and back.
+    # A negative x, and negative steps: said in words.
+    p.type_into("المربع الأول: معامل س قبل علامة المساواة", "-2")
+    events.clear()
+    p.press("النتيجة")
+    expect(p, "الناتج: قيمة س", "-0.666666666666667")
+    events.notified("الخطوة الأولى: سالب 3 س يساوي 2، الخطوة الثانية: س يساوي 2 على سالب 3، "
+                    "الناتج: قيمة س سالب 0.666666666666667")
+    described(p, "الناتج: قيمة س", "سالب 0.666666666666667")
+    # What the reset empties is told.
+    events.clear()
+    p.press("من جديد")
+    expect(p, "الناتج: قيمة س", "")
+    events.notified("المربعات الأربعة فارغة، الناتج فارغ، الخطوات مخفية")
+    # The help window, and back: it reads as a dialog, whose texts a screen reader reads as it opens.
     p.press("طريقة الأستخدام")
-    wait_for("the help window", lambda: any(w.get_name() == "طريقة أستخدام البرنامج" and showing(w)
-                                            for w in p.windows()))
+    window_reads(p, TITLES[("skelvi", "Form2")], Atspi.Role.DIALOG, "")
     check_tree(p, "in the help window")
     p.press("البرنامج")
     wait_for("the solver window again", lambda: any(w.get_name() == "برنامج لحل Skelvi" and showing(w)
@@ -413,6 +492,7 @@ def skelvi(p, events):
 
 def brunthe(p, events):
     check_tree(p, "at start")
+    window_reads(p, TITLES[("brunthe", "Form1")], Atspi.Role.FRAME, "ملاحظة : يجب أن تكون وحدات القياس المستخدمة موحدة")
     # Required before any given: the message, then again from the box clearing itself.
     p.press("الطول هو المطلوب")
     p.read_alert("أدخل قيم المعطيات أولاً")
@@ -425,9 +505,21 @@ def brunthe(p, events):
     p.press("الناتج المطلوب هو")
     expect(p, "الناتج المطلوب", "2.5")
     result_told(events, "الناتج المطلوب", "2.5")
-    events.notified("طول ضلع المربع =محيط المربع÷4، الناتج المطلوب 2.5")
-    described(p, "الناتج المطلوب", "طول ضلع المربع =محيط المربع÷4")
+    events.notified("طول ضلع المربع يساوي محيط المربع مقسوماً على 4، الناتج المطلوب 2.5")
+    described(p, "الناتج المطلوب", "طول ضلع المربع يساوي محيط المربع مقسوماً على 4")
     check_tree(p, "with a result")
+    # Another quantity required: the answer does not stay beside its formula, and both are told.
+    events.clear()
+    p.press("المساحة هي المطلوبة")
+    events.notified("مساحة المربع يساوي (محيط المربع مقسوماً على 4)في نفسه، الناتج المطلوب فارغ")
+    expect(p, "الناتج المطلوب", "")
+    # A given's box comes and goes several Tabs away from its check box: told.
+    events.clear()
+    p.press("المحيط من المعطيات")
+    events.notified("اختفى مربع المحيط المعطى")
+    events.clear()
+    p.press("المحيط من المعطيات")
+    events.notified("ظهر مربع المحيط المعطى وفيه 10")
 
 
 SCENARIOS = {"varnok": varnok, "skelvi": skelvi, "brunthe": brunthe}

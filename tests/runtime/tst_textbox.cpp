@@ -81,6 +81,8 @@ private slots:
     void undoAfterALongDay();
     void focusComesBackWhereTheUserLeftOff_data();
     void focusComesBackWhereTheUserLeftOff();
+    void tabSelectsOnceTheFocusIsIn_data();
+    void tabSelectsOnceTheFocusIsIn();
 
 private:
     TextBox& Box(const char* name) const { return form->Get<TextBox>(name); }
@@ -338,6 +340,48 @@ void TestTextBox::focusComesBackWhereTheUserLeftOff()
     QVERIFY(box.hasFocus());
     uitest::Type(&box, QStringLiteral("9"));
     QCOMPARE(box.text(), expected);
+}
+
+// Tab selects the box's whole text once the focus has come in and been told, so that a screen
+// reader reads the box, then its selected text, once; whatever the user does before the event
+// loop's turn meets the box as Tab leaves it, and a click places the cursor instead.
+void TestTextBox::tabSelectsOnceTheFocusIsIn_data()
+{
+    // clang-format off
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("then");      // what the user does at once: "", "type", "click", "leave"
+    QTest::addColumn<QString>("expected");  // the text, then "|" and the selected text
+    QTest::newRow("Tab") << int(Qt::TabFocusReason) << "" << "-5.25|-5.25";
+    QTest::newRow("Shift+Tab") << int(Qt::BacktabFocusReason) << "" << "-5.25|-5.25";
+    QTest::newRow("Tab, then a key at once") << int(Qt::TabFocusReason) << "type" << "9|";
+    QTest::newRow("Tab, then a click at once") << int(Qt::TabFocusReason) << "click" << "-5.25|";
+    QTest::newRow("Tab, then away at once") << int(Qt::TabFocusReason) << "leave" << "-5.25|";
+    QTest::newRow("a click") << int(Qt::MouseFocusReason) << "" << "-5.25|";
+    QTest::newRow("other") << int(Qt::OtherFocusReason) << "" << "-5.25|";
+    // clang-format on
+}
+
+void TestTextBox::tabSelectsOnceTheFocusIsIn()
+{
+    QFETCH(int, reason);
+    QFETCH(QString, then);
+    QFETCH(QString, expected);
+    auto& box = Box("Text1");
+    box.Write(QStringLiteral("-5.25"));
+    Box("Text2").setFocus();
+    QVERIFY(!box.hasFocus());
+    box.setFocus(Qt::FocusReason(reason));
+    if (then == QLatin1String("type")) {
+        QTest::keyClick(&box, Qt::Key_9, Qt::NoModifier);
+    } else if (then == QLatin1String("click")) {
+        QTest::mouseClick(&box, Qt::LeftButton);
+    } else if (then == QLatin1String("leave")) {
+        Box("Text2").setFocus();
+        box.setFocus(Qt::OtherFocusReason);
+    }
+    QCoreApplication::processEvents();
+    QVERIFY(box.hasFocus());
+    QCOMPARE(box.text() + QLatin1Char('|') + box.selectedText(), expected);
 }
 
 QTEST_MAIN(TestTextBox)

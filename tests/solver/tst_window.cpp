@@ -625,17 +625,19 @@ void TestWindow::stepRowsReadInTheirOrder_data()
     QTest::addColumn<QStringList>("read");
     // clang-format off
     QTest::newRow("-3x - 4 = 4x + 12") << QStringList{"-3", "-4", "4", "12"}
-        << QStringList{QStringLiteral("الخطوة الأولى: -7 س = 16"), QStringLiteral("الخطوة الثانية: س = 16 على -7")};
+        << QStringList{QStringLiteral("الخطوة الأولى: سالب 7 س يساوي 16"),
+                       QStringLiteral("الخطوة الثانية: س يساوي 16 على سالب 7")};
     QTest::newRow("2x + 1 = x + 5") << QStringList{"2", "1", "1", "5"}
-        << QStringList{QStringLiteral("الخطوة الأولى: 1 س = 4"), QStringLiteral("الخطوة الثانية: س = 4 على 1")};
+        << QStringList{QStringLiteral("الخطوة الأولى: 1 س يساوي 4"), QStringLiteral("الخطوة الثانية: س يساوي 4 على 1")};
     QTest::newRow("long differences") << QStringList{"-1.5E+20", "0.25", "1", "-98765.5"}
-        << QStringList{QStringLiteral("الخطوة الأولى: -1.5E+20 س = -98765.75"),
-                       QStringLiteral("الخطوة الثانية: س = -98765.75 على -1.5E+20")};
+        << QStringList{QStringLiteral("الخطوة الأولى: سالب 1.5 في 10 أس 20 س يساوي سالب 98765.75"),
+                       QStringLiteral("الخطوة الثانية: س يساوي سالب 98765.75 على سالب 1.5 في 10 أس 20")};
     // clang-format on
 }
 
-// A screen reader reads each step row as one line, from the right as it shows: a − c, x, "=",
-// d − b; then x, "=", the numerator, "on" for the bar, the denominator.
+// A screen reader reads each step row as one line, from the right as it shows, and as a voice
+// says it, its signs and relations in words: a − c, x, "=", d − b; then x, "=", the numerator,
+// "on" for the bar, the denominator.
 void TestWindow::stepRowsReadInTheirOrder()
 {
     QFETCH(QStringList, four);

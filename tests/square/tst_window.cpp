@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QSet>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 using namespace squaretest;
@@ -260,28 +261,35 @@ void TestWindow::resultButton_data()
     QTest::newRow("each press answers anew")
         << QStringList{"Check1", "Text1=3", "Check6", "Command1", "Text1=5", "Command1"} << "20" << none;
 
-    // Nothing is written: the earlier text stays.
-    QTest::newRow("area required, only its own given")
-        << QStringList{"Check4", "Check1", "Text4=16", "Check7", "Check1", "Command1"} << kEarlier << none;
+    // Nothing is written: the text stays, unless a click on a required box emptied it, since an
+    // answer stands under its own quantity's formula alone.
     QTest::newRow("no required box") << QStringList{"Check1", "Text1=3", "Command1"} << kEarlier << none;
+    QTest::newRow("area required, only its own given")
+        << QStringList{"Check4", "Check1", "Text4=16", "Check7", "Check1", "Command1"} << "" << none;
     QTest::newRow("required box cleared again")
-        << QStringList{"Check1", "Text1=3", "Check6", "Check6", "Command1"} << kEarlier << none;
+        << QStringList{"Check1", "Text1=3", "Check6", "Check6", "Command1"} << "" << none;
     QTest::newRow("the last answer stays")
-        << QStringList{"Check1", "Text1=3", "Check6", "Command1", "Check6", "Command1"} << "12" << none;
+        << QStringList{"Check1", "Text1=3", "Check6", "Command1", "Check1", "Command1"} << "12" << none;
+    QTest::newRow("another quantity required after an answer")
+        << QStringList{"Check3", "Text3=35199.03764", "Check5", "Command1", "Check7"} << "" << none;
+    QTest::newRow("the required box cleared after an answer")
+        << QStringList{"Check1", "Text1=3", "Check6", "Command1", "Check6", "Command1"} << "" << none;
+    QTest::newRow("the required box cleared by itself after an answer")
+        << QStringList{"Check1", "Text1=3", "Check6", "Command1", "Check1", "Check5"} << "" << none;
 
-    // A failing step is reported and Text5 keeps its text.
-    QTest::newRow("negative area, side") << QStringList{"Check4", "Text4=-4", "Check5", "Command1"} << kEarlier
+    // A failing step is reported, and empties the box: an earlier answer would read as its own.
+    QTest::newRow("negative area, side") << QStringList{"Check4", "Text4=-4", "Check5", "Text5=9", "Command1"} << ""
                                          << QStringList{kNegativeRoot};
-    QTest::newRow("negative area keeps the last answer")
-        << QStringList{"Check4", "Text4=9", "Check5", "Command1", "Text4=-4", "Command1"} << "3"
+    QTest::newRow("negative area after an answer")
+        << QStringList{"Check4", "Text4=9", "Check5", "Command1", "Text4=-4", "Command1"} << ""
         << QStringList{kNegativeRoot};
     QTest::newRow("after a failure the next press answers")
         << QStringList{"Check4", "Text4=-4", "Check5", "Command1", "Text4=0.25", "Command1"} << "0.5"
         << QStringList{kNegativeRoot};
-    QTest::newRow("square beyond a double") << QStringList{"Check1", "Text1=1e200", "Check7", "Command1"} << kEarlier
-                                            << QStringList{kOverflow};
-    QTest::newRow("given beyond a double") << QStringList{"Check3", "Text3=1e999", "Check5", "Command1"} << kEarlier
-                                           << QStringList{kOutOfRange};
+    QTest::newRow("square beyond a double")
+        << QStringList{"Check1", "Text1=1e200", "Check7", "Text5=9", "Command1"} << "" << QStringList{kOverflow};
+    QTest::newRow("given beyond a double")
+        << QStringList{"Check3", "Text3=1e999", "Check5", "Text5=9", "Command1"} << "" << QStringList{kOutOfRange};
     // clang-format on
 }
 
@@ -441,7 +449,7 @@ void TestWindow::answerShowsItsFormulaOnTop_data()
         << QStringList{} << "Label8";
     // A failing press answers nothing, and leaves the captions as they were.
     QTest::newRow("no answer")
-        << QStringList{"Check3", "Text3=10", "Check4", "Text4=-4", "Check6"} << "Label6" << kEarlier << "Label6"
+        << QStringList{"Check3", "Text3=10", "Check4", "Text4=-4", "Check6"} << "Label6" << "" << "Label6"
         << QStringList{"Text3", "Text4", "Label6"} << QStringList{} << "Label6";
     // clang-format on
 }
@@ -566,12 +574,20 @@ void TestWindow::randomWalk()
     // What the walk expects of the window, kept up by the actions.
     QString before;
     bool answered = false;
+    bool emptied = false;   // a click on a required box, or a failed answer, empties Text5
+    qsizetype reports = 0;  // the messages before the step
     QString actionFault;
     bool beyondDouble = false;  // a given was ever beyond the range of a double
+    bool answerSeen = false;
 
+    const auto isRequired = [](const QString& name) {
+        return std::find(std::begin(kRequired), std::end(kRequired), name) != std::end(kRequired);
+    };
     const auto run = [&](const QString& step, bool answers) {
         before = text5.text();
         answered = answers;
+        emptied = isRequired(step);
+        reports = recorder.Texts().size();
         const QString done = Do(*form, {step});
         if (!done.isEmpty()) actionFault = done;
         return step;
@@ -589,6 +605,8 @@ void TestWindow::randomWalk()
         before = text5.text();
         answered = false;
         const char* check = boxes[random.bounded(6u)];
+        emptied = isRequired(QString::fromLatin1(check));
+        reports = recorder.Texts().size();
         hostile::HoldKey(&form->Get(check), Qt::Key_Space, 40, Qt::NoModifier, QStringLiteral(" "));
         return QStringLiteral("on ") + check;
     };
@@ -598,6 +616,8 @@ void TestWindow::randomWalk()
         if (visible.isEmpty()) return holdSpace(random);
         before = text5.text();
         answered = false;
+        emptied = false;
+        reports = recorder.Texts().size();
         const QString name = visible[random.bounded(quint32(visible.size()))];
         auto& box = form->Get<QLineEdit>(qPrintable(name));
         const QString kept = act(box, random);
@@ -661,7 +681,21 @@ void TestWindow::randomWalk()
         for (const auto& [label, required] : owner)
             if (form->Get(label).isVisible() && form->Get<runtime::CheckBox>(required).Value() != 1)
                 return QStringLiteral("%1 shown while %2 is clear").arg(label, required);
-        if (!answered && text5.text() != before) return QStringLiteral("Text5 changed without a press");
+        const QStringList newReports = recorder.Texts().mid(reports);
+        const bool failed = answered && std::any_of(newReports.begin(), newReports.end(),
+                                                    [](const QString& m) { return m != kMissingGivens; });
+        if ((emptied || failed) && !text5.text().isEmpty())
+            return QStringLiteral("Text5 kept an answer over a required click or a failure");
+        if (!answered && !emptied && text5.text() != before) return QStringLiteral("Text5 changed without a press");
+        // An answer on view stands under its own formula: that of the first required quantity.
+        if (!text5.text().isEmpty()) {
+            answerSeen = true;
+            const QString top = SeenOnTop();
+            const QStringList required = Ticked(*form, kRequired);
+            const auto own = std::find_if(owner.begin(), owner.end(), [&](const auto& o) { return top == o.first; });
+            if (own == owner.end() || required.isEmpty() || required.first() != QLatin1String(own->second))
+                return QStringLiteral("the answer %1 under the formula %2").arg(text5.text(), top);
+        }
         for (const QString& message : recorder.Texts())
             if (message != kMissingGivens && message != kNegativeRoot && message != kOverflow &&
                 !(message == kOutOfRange && beyondDouble))
@@ -674,7 +708,7 @@ void TestWindow::randomWalk()
     QVERIFY2(broken.isEmpty(), qPrintable(broken));
     // The walk went through the paths that matter.
     QVERIFY(recorder.Texts().contains(kMissingGivens));
-    QVERIFY(!text5.text().isEmpty());
+    QVERIFY(answerSeen);
 }
 
 QTEST_MAIN(TestWindow)
