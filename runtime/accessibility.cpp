@@ -759,12 +759,18 @@ QAccessibleInterface* Factory(const QString& className, QObject* object)
 
 }  // namespace
 
+namespace {
+void TellDescriptionWhenLeft(QWidget* old, QWidget* now);
+}  // namespace
+
 void InstallAccessibility()
 {
     static bool installed = false;
     if (installed) return;
     installed = true;
     QAccessible::installFactory(Factory);
+    if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QObject::connect(application, &QApplication::focusChanged, application, &TellDescriptionWhenLeft);
 }
 
 void ReadAsOneText(QWidget* window, const QString& name, std::vector<QWidget*> parts, std::function<QString()> text)
@@ -822,6 +828,16 @@ std::vector<std::pair<QPointer<QWidget>, QString>>& Pending()
     return pending;
 }
 
+void TellDescription(Description* description)
+{
+    QAccessibleInterface* described = QAccessible::queryAccessibleInterface(description->parent());
+    const QString now = described ? described->text(QAccessible::Description) : description->Spoken();
+    if (now == description->announced) return;
+    description->announced = now;
+    QAccessibleEvent changed(description->parent(), QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
 void TellTreeChanges()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -831,15 +847,28 @@ void TellTreeChanges()
         // A box's description follows its number too: every box keeps what it was last told.
         for (TextBox* box : window->findChildren<TextBox*>())
             if (!DescriptionOf(box)) new Description(box, nullptr);
-        for (Description* description : window->findChildren<Description*>()) {
-            QAccessibleInterface* described = QAccessible::queryAccessibleInterface(description->parent());
-            const QString now = described ? described->text(QAccessible::Description) : description->Spoken();
-            if (now == description->announced) continue;
-            description->announced = now;
-            QAccessibleEvent changed(description->parent(), QAccessible::DescriptionChanged);
-            QAccessible::updateAccessibility(&changed);
-        }
+        // The box with the focus changed as the user typed, which a screen reader has echoed: its
+        // description is told once the focus has left it.
+        for (Description* description : window->findChildren<Description*>())
+            if (description->parent() != QApplication::focusWidget()) TellDescription(description);
     }
+}
+
+// Once the focus has gone on from a box and been told, a screen reader is told what the box's
+// description reads now: it speaks that of the control with the focus, and keeps the others'.
+void TellDescriptionWhenLeft(QWidget* old, QWidget*)
+{
+    auto* box = qobject_cast<TextBox*>(old);
+    if (!box || !QAccessible::isActive()) return;
+    QMetaObject::invokeMethod(
+        box,
+        [box] {
+            if (box->hasFocus()) return;
+            auto* description = box->findChild<Description*>(QString(), Qt::FindDirectChildrenOnly);
+            if (!description) description = new Description(box, nullptr);
+            TellDescription(description);
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace

@@ -76,6 +76,7 @@ class Events:
         self.focused = []  # (role, name) of what took the focus
         self.listener = Atspi.EventListener.new(self._record)
         for kind in ("object:text-changed", "object:property-change:accessible-name",
+                     "object:property-change:accessible-description",
                      "object:property-change:accessible-value", "object:value-changed",
                      "object:state-changed:showing", "object:state-changed:focused"):
             self.listener.register(kind)
@@ -322,6 +323,33 @@ def window_reads(p, title, role, description):
         raise Failed("%s: %r is read as %r, not %r" % (p.name, title, got, (role, description)))
 
 
+def description_told_when_left(p, events, box, text, spoken, other):
+    """A screen reader speaks the description of the control with the focus when it changes: the
+    description of a box typed into is told once the focus has left it, not as the user types
+    nor when a handler runs meanwhile."""
+    if not Atspi.Component.grab_focus(p.control(box)):
+        raise Failed("%s: %r takes no focus" % (p.name, box))
+    wait_for("the focus in %r" % box, lambda: p.control(box).get_state_set().contains(Atspi.StateType.FOCUSED))
+    events.clear()
+    p.type_into(box, text)
+    p.press("تحويل")
+    events.notified("ناتج التحويل فارغ")
+
+    def told():
+        return [d for kind, name, d in events.seen
+                if kind.startswith("object:property-change:accessible-description") and name == box]
+    if told():
+        raise Failed("%s: %r told its description %r while it had the focus" % (p.name, box, told()))
+    if not Atspi.Component.grab_focus(p.control(other)):
+        raise Failed("%s: %r takes no focus" % (p.name, other))
+    # Qt sends the change without its text: a screen reader reads the description anew.
+    try:
+        wait_for("the description of %r told" % box, lambda: events.pump() or told(), timeout=5)
+    except Failed:
+        raise Failed("%s: %r left, and its description was not told" % (p.name, box)) from None
+    described(p, box, spoken)
+
+
 def focus_tells_chosen(p, events, before, list_name, entry):
     """Shift+Tab from the control before it brings the focus to the list, and the screen reader
     is told which entry is chosen in it."""
@@ -398,6 +426,8 @@ def varnok(p, events):
     described(p, "ناتج التحويل", "سالب 3000، متر")
     described(p, "المقدار المراد تحويله", "سالب 3")
     focus_tells_chosen(p, events, "المقسوم عليه", "وحدة الطول المحول إليها", "متر")
+    # A letter in the amount: nothing to convert, and the result emptied.
+    description_told_when_left(p, events, "المقدار المراد تحويله", "-5x", "سالب 5x", "المقسوم عليه")
     # Another category: its lists take the place of the others in the tree, and what it empties
     # is told.
     events.clear()
@@ -405,7 +435,8 @@ def varnok(p, events):
     weights = ["وحدة الوزن المحول منها", "وحدة الوزن المحول إليها"]
     wait_for("the weight lists in the tree",
              lambda: [n for r, n in p.reading() if r == Atspi.Role.LIST] == weights)
-    events.notified("ناتج التحويل فارغ، لا وحدة مختارة")
+    # The result is empty already: only the units are said to be emptied.
+    events.notified("لا وحدة مختارة")
     check_tree(p, "with the weights chosen")
 
 
