@@ -68,7 +68,7 @@ QUIET = 0.3
 
 ARABIC = re.compile("[\u0621-\u064A]")
 # The keysyms Orca's log names a key by, where xdotool's name differs.
-KEYSYMS = {"shift+Tab": "Backtab"}
+KEYSYMS = {"shift+Tab": "Backtab", "KP_Enter": "Return"}
 
 
 class Words:
@@ -672,6 +672,12 @@ def varnok(p):
         if named is None or not any(t.rstrip(".") == unit or t.startswith(unit + " ") for t in spoken[named:]):
             raise Failed("varnok: back on %r Orca spoke %r, not its chosen unit %r" % (name, spoken, unit))
         print("  varnok: back on %r Orca spoke %r" % (name, spoken))
+        # Orca's where-am-I says it too.
+        mark = p.key("KP_Enter")
+        spoken = p.settle(mark)
+        if not any(t.rstrip(".") == unit for t in spoken):
+            raise Failed("varnok: where-am-I on %r spoke %r, not its chosen unit %r" % (name, spoken, unit))
+        print("  varnok: where-am-I on %r spoke %r" % (name, spoken))
     # A result, then its negative: heard apart, as the notice and on the result box; the value
     # said once, after the box's name.
     heard = {}
