@@ -29,11 +29,15 @@ import sys
 import tempfile
 import time
 
+import gi
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import xsession  # noqa: E402
 from xsession import Failed  # noqa: E402
-from windowfacts import MESSAGE_TITLES, TITLES  # noqa: E402
+from windowfacts import MESSAGE_TITLES, TITLES, focus_held  # noqa: E402
 import waylandwindow  # noqa: E402
 
 TIMEOUT = 30
@@ -78,10 +82,15 @@ class Desktop:
         self.folder = None
 
     def __enter__(self):
-        self.folder = tempfile.mkdtemp(prefix="desktop-")
-        os.chmod(self.folder, 0o700)
+        self.folder = xsession.short_folder("desktop-")
         self.x = xsession.XServer(screen="1280x1024x24", window_manager=self.name == "openbox").__enter__()
         try:
+            # The services the session bus starts (the accessibility bus, kwin's shortcuts) in this
+            # session's runtime folder and on its display, not in those of a check beside it.
+            xsession.own_runtime_folder(self.folder, self.x.display)
+            # The programs tell where their focus is on the accessibility bus of this session.
+            Atspi.init()
+            Atspi.get_desktop(0).get_child_count()  # starts the registry before the programs look for it
             if self.name != "openbox":
                 self._start()
         except BaseException:
@@ -95,9 +104,6 @@ class Desktop:
     def _start(self):
         env = self.env()
         log = open(os.path.join(self.keep, "%s.log" % self.name), "w")
-        # Services the session bus starts for kwin (its shortcuts) need the display.
-        run(["dbus-update-activation-environment", "DISPLAY=" + self.x.display,
-             "XDG_RUNTIME_DIR=" + self.folder], env)
         if self.name == "mutter-x11":
             command = ["mutter", "--x11", "--replace", "--sm-disable"]
         elif self.name == KWIN:
@@ -203,6 +209,14 @@ class Check:
         return wait_for(what + " to settle", same)
 
     @staticmethod
+    def focus_held(program, form, what):
+        """Waits until the program holds the focus in that window, as it tells the accessibility
+        bus: until it has handled its activation, what it draws shows no focus, however long the
+        window manager has had the window active."""
+        title = TITLES[(program, form)]
+        wait_for("%s to hold the focus in its program" % what, lambda: focus_held(Atspi, title))
+
+    @staticmethod
     def grown(box, by=3):
         return (box[0] - by, box[1] - by, box[2] + 2 * by, box[3] + 2 * by)
 
@@ -212,7 +226,8 @@ class X11Check(Check):
 
     def start(self, path):
         known = set(self.x.clients())
-        process = subprocess.Popen([path], env=self.desktop.env(), stdout=subprocess.DEVNULL,
+        process = subprocess.Popen([path], env=self.desktop.env(QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"),
+                                   stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         window = self.x.next_client(known, timeout=2 * TIMEOUT)
         wait_for("the new window to be active", lambda: window in self.x.root_property("_NET_ACTIVE_WINDOW"))
@@ -297,6 +312,7 @@ class X11Check(Check):
             seen = self.grab(window, png, boxes)
             # Mapped and active, a window Qt has not painted yet is all black on the X server.
             return png, [b["hash"] for b in seen["boxes"]] if seen["colours"] > 1 else None
+        self.focus_held(program, form, what)
         first_look = self.settled(lambda: shoot("first-look"), what)
         at_start = self.look_at(first_look, boxes)
         self.desktop.xdotool("key", "Tab")
@@ -535,7 +551,8 @@ class WaylandCheck(Check):
             raise Failed("the program ended with status %d: %s" % (process.returncode, " / ".join(said)))
 
     def wayland_env(self):
-        env = self.desktop.env(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=SOCKET, WAYLAND_DEBUG="1")
+        env = self.desktop.env(QT_QPA_PLATFORM="wayland", WAYLAND_DISPLAY=SOCKET, WAYLAND_DEBUG="1",
+                               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
         for name in ("DISPLAY", "XAUTHORITY"):
             env.pop(name, None)
         return env
@@ -604,6 +621,7 @@ class WaylandCheck(Check):
         def shoot(name):
             png = self.shoot("%s-%s-%s" % (program, form, name))
             return png, [b["hash"] for b in self.look_at(png, boxes)]
+        self.focus_held(program, form, what)
         first_look = self.settled(lambda: shoot("first-look"), what)
         at_start = self.look_at(first_look, boxes)
         self.desktop.xdotool("key", "Tab")

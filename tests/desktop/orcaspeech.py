@@ -47,7 +47,7 @@ from gi.repository import Atspi  # noqa: E402
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 import xsession  # noqa: E402
-from windowfacts import accessible_app  # noqa: E402
+from windowfacts import accessible_app, focused_in  # noqa: E402
 
 # How long Orca may take to speak what a key or a press calls for, on a loaded two-core machine
 # with the sanitized build: a wait only runs this long when the test is failing anyway.
@@ -380,22 +380,6 @@ def names(utterance, name, known=()):
                    for other in known)
 
 
-def focused_in(node):
-    """The first control, in reading order, that holds the focused state under the node; a list's
-    entries are not looked into."""
-    for i in range(node.get_child_count()):
-        child = node.get_child_at_index(i)
-        if child is None:
-            continue
-        if child.get_state_set().contains(Atspi.StateType.FOCUSED):
-            return child
-        if child.get_role() not in (Atspi.Role.LIST, Atspi.Role.LIST_BOX, Atspi.Role.TABLE):
-            found = focused_in(child)
-            if found is not None:
-                return found
-    return None
-
-
 class Program:
     """A program started for the screen reader, driven by keyboard alone."""
 
@@ -445,7 +429,7 @@ class Program:
         for i in range(self.app.get_child_count()):
             window = self.app.get_child_at_index(i)
             if window is not None and window.get_state_set().contains(Atspi.StateType.ACTIVE):
-                return focused_in(window)
+                return focused_in(Atspi, window)
         return None
 
     def focused_control(self, other_than=None):
