@@ -20,13 +20,6 @@ namespace {
 
 const Window kWindow = {.name = "Form1", .caption = "نافذة", .client = {1335, 1230, 4500, 2400}};
 
-QMenu* ShownMenu()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) return menu;
-    return nullptr;
-}
-
 // The font a widget draws in, as far as it tells faces apart.
 QString FontOf(const QWidget& widget)
 {
@@ -139,11 +132,8 @@ void TestDesktop::qtsOwnInterfaceKeepsTheDesktopsFont()
     }
     auto& box = form.Get<TextBox>("Text1");
     if (part == QLatin1String("context menu")) {
-        const QPoint inside = box.mapTo(&form, box.rect().center());
-        QTest::mousePress(form.windowHandle(), Qt::RightButton, Qt::NoModifier, inside);
-        QTest::mouseRelease(form.windowHandle(), Qt::RightButton, Qt::NoModifier, inside);
-        QTRY_VERIFY(ShownMenu());
-        std::unique_ptr<QMenu> menu(ShownMenu());
+        std::unique_ptr<QMenu> menu(uitest::OpenContextMenu(&box));
+        QVERIFY(menu);
         QCOMPARE(FontOf(*menu), menus_);
         return;
     }
@@ -184,11 +174,8 @@ void TestDesktop::contextMenuReadsAsTheProgram()
     form.Show();
     QVERIFY(uitest::ShowAndActivate(&form));
     auto& box = form.Get<TextBox>("Text1");
-    const QPoint inside = box.mapTo(&form, box.rect().center());
-    QTest::mousePress(form.windowHandle(), Qt::RightButton, Qt::NoModifier, inside);
-    QTest::mouseRelease(form.windowHandle(), Qt::RightButton, Qt::NoModifier, inside);
-    QTRY_VERIFY(ShownMenu());
-    std::unique_ptr<QMenu> menu(ShownMenu());
+    std::unique_ptr<QMenu> menu(uitest::OpenContextMenu(&box));
+    QVERIFY(menu);
     // Its place beside the pointer follows the same direction; the desktop checks see it there (a
     // test's click does not move the pointer Qt places menus by).
     QVERIFY(menu->isRightToLeft());

@@ -20,13 +20,6 @@ const Control kControls[] = {
 
 const Window kWindow = {.name = "Form1", .caption = "نافذة", .client = {1335, 1230, 3000, 1200}};
 
-QMenu* ShownMenu()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) return menu;
-    return nullptr;
-}
-
 }  // namespace
 
 // Qt's own strings, as a user meets them in a text box's context menu.
@@ -43,12 +36,8 @@ void TestQtStrings::contextMenuOfTextBoxIsArabic()
     form.Show();
     QVERIFY(uitest::ShowAndActivate(&form));
     auto& box = form.Get<TextBox>("Text1");
-    // Through the window, as the platform delivers a click: Qt makes the context menu event there.
-    const QPoint inside = box.mapTo(&form, box.rect().center());
-    QTest::mousePress(form.windowHandle(), Qt::RightButton, Qt::NoModifier, inside);
-    QTest::mouseRelease(form.windowHandle(), Qt::RightButton, Qt::NoModifier, inside);
-    QTRY_VERIFY(ShownMenu());
-    std::unique_ptr<QMenu> menu(ShownMenu());
+    std::unique_ptr<QMenu> menu(uitest::OpenContextMenu(&box));
+    QVERIFY(menu);
 
     const QRegularExpression arabic(QStringLiteral("[\u0621-\u064A]"));
     const QRegularExpression latin(QStringLiteral("[A-Za-z]"));

@@ -62,4 +62,19 @@ bool ShowAndActivate(QWidget* window)
     return QTest::qWaitForWindowExposed(window) && QTest::qWaitForWindowActive(window);
 }
 
+QMenu* OpenContextMenu(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    const QPoint inside = widget->mapTo(window, widget->rect().center());
+    QTest::mousePress(window->windowHandle(), Qt::RightButton, Qt::NoModifier, inside);
+    QTest::mouseRelease(window->windowHandle(), Qt::RightButton, Qt::NoModifier, inside);
+    QMenu* shown = nullptr;
+    const bool opened = QTest::qWaitFor([&shown] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible()) shown = menu;
+        return shown != nullptr;
+    });
+    return opened ? shown : nullptr;
+}
+
 }  // namespace uitest

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QListWidget>
+#include <QMenu>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -42,5 +43,10 @@ private:
 
 // Shows the window and waits until it is exposed and active, so keys reach its focus widget.
 bool ShowAndActivate(QWidget* window);
+
+// Right-clicks the middle of the widget through its window, as the platform delivers a click (Qt
+// makes the context menu event there), and waits for the menu it opens: the caller owns it. Null
+// where none opened.
+QMenu* OpenContextMenu(QWidget* widget);
 
 }  // namespace uitest
