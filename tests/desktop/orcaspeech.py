@@ -113,6 +113,21 @@ DefaultModule espeak-ng
 DefaultLanguage "ar"
 """
 
+# The espeak-ng module's settings as the system gives them, at a faster rate: the module hands
+# speech-dispatcher every sample it makes through a pipe read a byte at a time, which at the
+# normal rate costs a session some 60 % of its processor time. What Orca says is its own words
+# either way, and the check reads them from Orca's record, not from the sound.
+ESPEAK_RATES = {"EspeakNormalRate": 900, "EspeakMaxRate": 990}
+
+
+def espeak_module_conf(system="/etc/speech-dispatcher/modules/espeak-ng.conf"):
+    try:
+        with open(system, encoding="utf-8") as f:
+            lines = [line for line in f.read().splitlines() if line.split()[:1] not in [[k] for k in ESPEAK_RATES]]
+    except FileNotFoundError:
+        lines = []
+    return "\n".join(lines + ["%s %d" % item for item in ESPEAK_RATES.items()]) + "\n"
+
 
 class Failed(Exception):
     pass
@@ -318,6 +333,10 @@ class Session:
         os.makedirs(logs)
         with open(os.path.join(speechd, "speechd.conf"), "w") as f:
             f.write(SPEECHD_CONF % {"logs": logs})
+        modules = os.path.join(speechd, "modules")
+        os.makedirs(modules)
+        with open(os.path.join(modules, "espeak-ng.conf"), "w") as f:
+            f.write(espeak_module_conf())
         # Orca's words in the locale: the checks read them as Words gives them.
         self.env = x.env(XDG_RUNTIME_DIR=run, XDG_CONFIG_HOME=config, XDG_DATA_HOME=os.path.join(folder, "data"),
                          XDG_CACHE_HOME=os.path.join(folder, "cache"), HOME=folder,

@@ -129,7 +129,10 @@ int main(int argc, char* argv[])
             return 2;
         }
         image = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
-        if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[2]))) {
+        // zlib's quicker levels: a check shoots a screen many times while it waits for a change,
+        // and at Qt's default level writing the PNG was most of a shot's time (170 of 200 ms for
+        // 1024×768), for files a fifth smaller.
+        if (image.isNull() || !image.save(QString::fromLocal8Bit(argv[2]), nullptr, 80)) {
             std::fprintf(stderr, "xshot: could not grab window %s into %s\n", argv[1], argv[2]);
             return 1;
         }
