@@ -60,7 +60,9 @@ package: deps-package
 	tools/package build/default build/package $(JOBS)
 
 # As test-default, test-sanitize and fuzz-smoke in turn, but the sanitized build is made while the
-# release build's tests run, most of which wait on a desktop or on Orca; its output follows theirs.
+# release build's tests run, most of which wait on a desktop or on Orca, and the fuzz targets
+# while the sanitized tests run; the sanitized build's output follows the tests', and a failed
+# fuzz build shows in the fuzz run, which builds them again.
 test: deps
 	cmake --preset default
 	cmake --build --preset default -j $(JOBS)
@@ -70,7 +72,8 @@ test: deps
 	  wait $$built; made=$$?; cat build/sanitize-build.log; \
 	  [ $$made -eq 0 ] || echo "make test: the sanitized build failed" >&2; \
 	  [ $$tested -eq 0 ] && [ $$made -eq 0 ]
-	ctest --preset sanitize -j $(TEST_JOBS)
+	@JOBS=$(JOBS) tools/fuzz --build >build/fuzz-build.log 2>&1 & built=$$!; \
+	  ctest --preset sanitize -j $(TEST_JOBS); tested=$$?; wait $$built; [ $$tested -eq 0 ]
 	@JOBS=$(JOBS) tools/fuzz 15
 
 test-default:
