@@ -168,8 +168,10 @@ class Check:
         self.shots += 1
         return os.path.join(self.keep, "%s-%02d-%s.png" % (self.desktop.name, self.shots, what))
 
-    def grab(self, window, png, boxes):
-        out = run([self.xshot, window, png] + ["%d,%d,%d,%d" % tuple(b) for b in boxes], self.x.env(), check=True)
+    def grab(self, window, png, boxes, own=False):
+        """What the screen shows of the window, or with own, what its program drew in it."""
+        out = run([self.xshot] + (["--own"] if own else []) + [window, png] +
+                  ["%d,%d,%d,%d" % tuple(b) for b in boxes], self.x.env(), check=True)
         return json.loads(out.stdout)
 
     def look(self, window, png, boxes):
@@ -307,9 +309,11 @@ class X11Check(Check):
             [self.grown(self.box(program, form, second))] if second else [])
         self.park_pointer()
 
+        # The window's own pixels: what the program drew, whenever the compositor shows it
+        # (mutter on X11 under load was seen to show a window's last frame seconds late).
         def shoot(name):
             png = self.png("%s-%s-%s" % (program, form, name))
-            seen = self.grab(window, png, boxes)
+            seen = self.grab(window, png, boxes, own=True)
             # Mapped and active, a window Qt has not painted yet is all black on the X server.
             return png, [b["hash"] for b in seen["boxes"]] if seen["colours"] > 1 else None
         self.focus_held(program, form, what)

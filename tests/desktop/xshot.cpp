@@ -2,7 +2,10 @@
 // run the real programs: its size, how many colours it has, and for each of the boxes asked
 // about how much ink lies in it, where (the bands of rows and of columns that carry ink), and
 // how strongly its ink stands out from its background (the WCAG contrast ratio).
-//   xshot <window id> <out.png> [x,y,w,h[,light|faint] ...]
+//   xshot [--own] <window id> <out.png> [x,y,w,h[,light|faint] ...]
+// --own takes the window's own pixels, as its program drew them, instead of what the screen
+// shows there: under a compositing window manager the screen shows a new frame once the
+// compositor has drawn it, which mutter under load was seen to leave for seconds.
 //   xshot --image <in.png> [x,y,w,h[,light|faint] ...]   the same of a screenshot taken otherwise
 // ",light" counts near-white pixels as the ink, for light text on a shaded title bar; ",faint"
 // counts any pixel plainly off the background, for the grey title of an inactive window.
@@ -28,6 +31,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -58,14 +62,47 @@ bool Plainly(QRgb a, QRgb b)
            std::abs(qBlue(a) - qBlue(b)) > kLevels;
 }
 
+// The window's contents as the X server holds them for it (a compositor's copy of the window).
+QImage OwnPixels(WId window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return {};
+    xcb_connection_t* c = x11->connection();
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window)), nullptr);
+    if (!g) return {};
+    const int width = g->width, height = g->height, depth = g->depth;
+    std::free(g);
+    // Z-pixmap rows of 32-bit pixels in the processor's order are what QImage's RGB32 holds.
+    const bool ours = (depth == 24 || depth == 32) && xcb_get_setup(c)->image_byte_order ==
+                                                           (QSysInfo::ByteOrder == QSysInfo::LittleEndian
+                                                                ? XCB_IMAGE_ORDER_LSB_FIRST
+                                                                : XCB_IMAGE_ORDER_MSB_FIRST);
+    if (!ours) return {};
+    xcb_get_image_reply_t* r = xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(window), 0, 0, width, height, ~0u), nullptr);
+    if (!r) return {};
+    QImage image;
+    if (xcb_get_image_data_length(r) == width * height * 4)
+        image = QImage(xcb_get_image_data(r), width, height, width * 4,
+                       depth == 32 ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32)
+                    .copy();
+    std::free(r);
+    return image;
+}
+
 }  // namespace
 
-int main(int argc, char* argv[])
+int main(int argcIn, char* argvIn[])
 {
-    const bool fromFile = argc >= 3 && (QByteArray(argv[1]) == "--image" || QByteArray(argv[1]) == "--diff");
+    const bool fromFile =
+        argcIn >= 3 && (QByteArray(argvIn[1]) == "--image" || QByteArray(argvIn[1]) == "--diff");
     // A screenshot taken otherwise needs no display.
     qputenv("QT_QPA_PLATFORM", fromFile ? "offscreen" : "xcb");
-    QGuiApplication app(argc, argv);
+    QGuiApplication app(argcIn, argvIn);
+    // Past --own, the arguments are those of a screenshot.
+    const bool own = argcIn >= 2 && QByteArray(argvIn[1]) == "--own";
+    const int argc = argcIn - (own ? 1 : 0);
+    char** const argv = argvIn + (own ? 1 : 0);
     if (argc == 5 && QByteArray(argv[1]) == "--advance") {
         QFont font(QString::fromLocal8Bit(argv[2]));
         font.setPixelSize(QByteArray(argv[3]).toInt());
@@ -110,7 +147,7 @@ int main(int argc, char* argv[])
     }
     if (argc < 3) {
         std::fprintf(stderr,
-                     "usage: xshot <window id> <out.png> [x,y,w,h ...]\n"
+                     "usage: xshot [--own] <window id> <out.png> [x,y,w,h ...]\n"
                      "       xshot --image <in.png> [x,y,w,h ...]\n");
         return 2;
     }
@@ -128,7 +165,7 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "xshot: bad window id %s\n", argv[1]);
             return 2;
         }
-        image = QGuiApplication::primaryScreen()->grabWindow(window).toImage();
+        image = own ? OwnPixels(window) : QGuiApplication::primaryScreen()->grabWindow(window).toImage();
         // zlib's quicker levels: a check shoots a screen many times while it waits for a change,
         // and at Qt's default level writing the PNG was most of a shot's time (170 of 200 ms for
         // 1024×768), for files a fifth smaller.
