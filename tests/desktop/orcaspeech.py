@@ -123,7 +123,7 @@ ESPEAK_RATES = {"EspeakNormalRate": 900, "EspeakMaxRate": 990}
 def espeak_module_conf(system="/etc/speech-dispatcher/modules/espeak-ng.conf"):
     try:
         with open(system, encoding="utf-8") as f:
-            lines = [line for line in f.read().splitlines() if line.split()[:1] not in [[k] for k in ESPEAK_RATES]]
+            lines = [line for line in f.read().splitlines() if (line.split() or [""])[0] not in ESPEAK_RATES]
     except FileNotFoundError:
         lines = []
     return "\n".join(lines + ["%s %d" % item for item in ESPEAK_RATES.items()]) + "\n"
