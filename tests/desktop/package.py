@@ -13,7 +13,7 @@ fonts, and nothing the programs run without; the package holds each program with
 entry, icons, AppStream file and manual page; each program, unpacked with dpkg-deb -x, starts
 under a private X server with a window whose class names its desktop entry, and passes the
 package's own autopkgtest; and the package, installed with apt-get into a fresh Debian 12 root
-(mmdebstrap, from Debian's mirrors), starts each program there.
+(mmdebstrap, from Debian's mirrors), shows each program's window there.
 
     package.py SOURCE_DIR BUILD_DIR PROGRAM=DESKTOP_ID...
 """
@@ -370,25 +370,35 @@ FRESH_ROOT = """set -u
 export DEBIAN_FRONTEND=noninteractive
 apt-get install -y -q --no-install-recommends /tmp/%(deb)s || exit 1
 mkdir -m 700 /tmp/runtime
-failed=0
-for program in %(programs)s; do
-    # Offscreen: the libraries and Qt's plugins load and the window is made; a program still
-    # running when the time is up has started.
-    QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime timeout 5 /usr/bin/$program
-    status=$?
-    if [ $status -eq 124 ]; then echo "fresh root: $program runs"; else echo "fresh root: $program ended with $status"; failed=1; fi
-done
-exit $failed
 """
 
 
 # Run by mmdebstrap once the root is made: it waits, without polling, for the check to say whether
-# the package was built, then installs and starts it in the root.
+# the package was built, installs it in the root and starts each program there. The programs show
+# their windows on the check's X server, which they reach through its abstract socket; once the
+# check has seen every window it says so, and the programs are ended.
 FRESH_ROOT_HOOK = """set -eu
 read -r built <"%(fifo)s"
 [ "$built" = built ] || { echo "fresh root: no package was built"; exit 1; }
 cp "%(deb)s" "%(script)s" "$1/tmp/"
 chroot "$1" sh /tmp/fresh-root.sh
+for program in %(programs)s; do
+    (
+        chroot "$1" env DISPLAY=%(display)s QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=/tmp/runtime \\
+            /usr/bin/$program >"$1/tmp/$program.log" 2>&1 &
+        echo $! >"$1/tmp/$program.pid"
+        wait $! && status=0 || status=$?
+        echo "$program $status" >>"%(ended)s"
+    ) &
+done
+read -r seen <"%(fifo)s"
+for program in %(programs)s; do
+    kill "$(cat "$1/tmp/$program.pid")" 2>/dev/null || true
+done
+wait
+for program in %(programs)s; do
+    sed "s/^/fresh root: $program said: /" "$1/tmp/$program.log"
+done
 """
 
 
@@ -396,43 +406,85 @@ class FreshRoot:
     """A fresh Debian 12 root from Debian's mirrors, made by mmdebstrap while the package builds
     (the download and unpacking of the root is half of it); the package is installed with
     apt-get, without its recommendations, once built: its Depends bring everything each program
-    needs to start."""
+    needs to start and show its window."""
 
     def __init__(self, deb, programs, scratch):
         self.deb = deb
+        self.programs = list(programs)
+        self.x = xsession.XServer().__enter__()
         self.fifo = os.path.join(scratch, "fresh-root.fifo")
         os.mkfifo(self.fifo)
+        # Each program that ended, as the hook saw it end: "program status" lines.
+        self.ended_file = os.path.join(scratch, "fresh-root.ended")
         script = os.path.join(scratch, "fresh-root.sh")
         with open(script, "w") as f:
-            f.write(FRESH_ROOT % {"deb": os.path.basename(deb), "programs": " ".join(programs)})
+            f.write(FRESH_ROOT % {"deb": os.path.basename(deb)})
         hook = os.path.join(scratch, "fresh-root-hook.sh")
         with open(hook, "w") as f:
-            f.write(FRESH_ROOT_HOOK % {"fifo": self.fifo, "deb": deb, "script": script})
+            f.write(FRESH_ROOT_HOOK % {"fifo": self.fifo, "deb": deb, "script": script,
+                                       "programs": " ".join(self.programs), "display": self.x.display,
+                                       "ended": self.ended_file})
         self.output = open(os.path.join(scratch, "mmdebstrap.log"), "w+")
         self.process = subprocess.Popen(
             ["mmdebstrap", "--variant=apt", "--quiet", '--customize-hook=sh %s "$1"' % hook, "bookworm", "/dev/null"],
             env=dict(os.environ, TMPDIR=scratch), stdout=self.output, stderr=subprocess.STDOUT, text=True)
-        self.told = False
+        # What the hook has been told: whether the package was built, then that the windows were seen.
+        self.said = []
 
-    def tell(self, built, wait=True):
-        """Tells the hook whether the package was built, once it waits (or mmdebstrap has ended);
-        without `wait`, only if it waits already."""
+    def tell(self, word, wait=True):
+        """Tells the hook the word once it waits for one (or mmdebstrap has ended); without
+        `wait`, only if it waits already. Returns whether it was told."""
         deadline = time.monotonic() + FRESH_ROOT_MINUTES * 60
-        while not self.told and self.process.poll() is None:
+        while self.process.poll() is None:
             try:
                 # Without a reader, a write end opens with ENXIO: the hook is not waiting yet.
                 fd = os.open(self.fifo, os.O_WRONLY | os.O_NONBLOCK)
             except OSError:
                 if not wait or time.monotonic() > deadline:
-                    return
+                    return False
                 time.sleep(0.2)
                 continue
             with os.fdopen(fd, "w") as f:
-                f.write("built\n" if built else "not built\n")
-            self.told = True
+                f.write(word + "\n")
+            self.said.append(word)
+            return True
+        return False
+
+    def tell_built(self, built, wait=True):
+        if not self.said:
+            self.tell("built" if built else "not built", wait)
+
+    def ended(self):
+        """{program: exit status} of the programs the hook started that have ended."""
+        try:
+            with open(self.ended_file) as f:
+                return dict(line.split() for line in f if line.strip())
+        except FileNotFoundError:
+            return {}
+
+    def windows(self):
+        """Each program's window, as it is mapped, until every program has one or has ended, or
+        mmdebstrap ends."""
+        seen = {}
+        deadline = time.monotonic() + FRESH_ROOT_MINUTES * 60
+        while self.process.poll() is None and time.monotonic() < deadline:
+            if not set(self.programs) - set(seen) - set(self.ended()):
+                break
+            try:
+                _, window = self.x.watch.next_window(timeout=1)
+                classes = window_class(self.x, window)
+            except (xsession.XError, subprocess.CalledProcessError):
+                # No window yet, or one gone before it could be read.
+                continue
+            seen.update({program: window for program in self.programs if program in classes})
+        return seen
 
     def check(self, programs, problems):
-        self.tell(os.path.isfile(self.deb))
+        self.tell_built(os.path.isfile(self.deb))
+        seen = self.windows()
+        ended = self.ended()
+        running = [program for program in seen if program not in ended]
+        self.tell("seen")
         try:
             self.process.wait(FRESH_ROOT_MINUTES * 60)
         except subprocess.TimeoutExpired:
@@ -440,17 +492,19 @@ class FreshRoot:
         self.output.seek(0)
         said = self.output.read()
         lines = [line for line in said.splitlines() if line.startswith("fresh root:")]
-        print("mmdebstrap: exit %d; %s" % (self.process.returncode, "; ".join(lines)))
+        print("mmdebstrap: exit %d; %s" % (self.process.returncode, "; ".join(
+            lines + ["fresh root: %s shows its window" % program for program in running])))
         if self.process.returncode != 0:
             problems.append("the package does not install and start in a fresh root: " + said.strip()[-1500:])
-        problems += ["fresh root: %s did not start" % program for program in programs
-                     if "fresh root: %s runs" % program not in lines]
+        problems += ["fresh root: %s showed no window" % program for program in programs if program not in seen]
+        problems += ["fresh root: %s ended by itself with status %s" % item for item in sorted(ended.items())]
 
     def close(self):
-        self.tell(False)
+        self.tell_built(False)
         if self.process.poll() is None:
             xsession.stop(self.process)
         self.output.close()
+        self.x.__exit__(None, None, None)
 
 
 def main():
@@ -470,7 +524,7 @@ def main():
 def check_package(source, build_dir, out, work, programs, fresh_root, problems):
     log = build(source, build_dir, out, problems)
     deb, dbgsym, changes, dsc, orig, debian = check_results(out, problems)
-    fresh_root.tell(os.path.isfile(deb), wait=False)
+    fresh_root.tell_built(os.path.isfile(deb), wait=False)
     if not os.path.isfile(deb):
         for p in problems:
             print("FAIL " + p)
