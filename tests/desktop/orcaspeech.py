@@ -117,7 +117,7 @@ DefaultLanguage "ar"
 # speech-dispatcher every sample it makes through a pipe read a byte at a time, which at the
 # normal rate costs a session some 60 % of its processor time. What Orca says is its own words
 # either way, and the check reads them from Orca's record, not from the sound.
-ESPEAK_RATES = {"EspeakNormalRate": 900, "EspeakMaxRate": 990}
+ESPEAK_RATES = {"EspeakNormalRate": 3000, "EspeakMaxRate": 3090}
 
 
 def espeak_module_conf(system="/etc/speech-dispatcher/modules/espeak-ng.conf"):
