@@ -8,9 +8,10 @@ KNOWN = case " $(PROGRAMS) " in *" $(APP) "*) ;; \
 FUZZ_SECONDS ?= 60
 # Parallel compile jobs; every processor unless told (make run JOBS=4).
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-# Tests at once: twice JOBS, for the desktop and Orca checks mostly wait on a window manager or
-# on Orca, and as many as JOBS of them leave the processors idle.
-TEST_JOBS ?= $(shell echo $$(( 2 * $(JOBS) )))
+# Tests at once: four times JOBS, for the desktop and Orca checks mostly wait on a window manager
+# or on Orca (an Orca session keeps about a third of a processor busy), and with fewer of them at
+# once the processors stand idle while the six Orca sessions of a tree run.
+TEST_JOBS ?= $(shell echo $$(( 4 * $(JOBS) )))
 
 .PHONY: all deps deps-run deps-package build run start dist package test test-default test-sanitize fuzz fuzz-smoke bench screenshots clean
 
