@@ -30,6 +30,7 @@ import gettext
 import os
 import pty
 import re
+import select
 import shutil
 import signal
 import subprocess
@@ -279,7 +280,8 @@ class Record:
 def session_processes():
     """Processes started for this D-Bus session, such as those D-Bus activated (the accessibility
     bus and its registry, dconf): they carry the session's address, which nothing else on the
-    machine does."""
+    machine does. Each is a pidfd, which names that one process even once its pid, freed, is
+    another's: pids come round again within seconds while other checks start many processes."""
     address = os.environ["DBUS_SESSION_BUS_ADDRESS"].encode()
     own = {os.getpid(), os.getppid()}
     found = []
@@ -287,30 +289,41 @@ def session_processes():
         if not entry.isdigit() or int(entry) in own:
             continue
         try:
+            pidfd = os.pidfd_open(int(entry))
+        except OSError:
+            continue
+        try:
             with open("/proc/%s/environ" % entry, "rb") as f:
                 environ = f.read().split(b"\0")
         except OSError:
-            continue
-        if b"DBUS_SESSION_BUS_ADDRESS=" + address in environ:
-            found.append(int(entry))
+            environ = []
+        # While the pidfd's process has not ended, the pid read from is its own.
+        if b"DBUS_SESSION_BUS_ADDRESS=" + address in environ and not ended(pidfd):
+            found.append(pidfd)
+        else:
+            os.close(pidfd)
     return found
 
 
-def end_processes(pids):
-    for pid in pids:
+def ended(pidfd, timeout=0):
+    """Whether the pidfd's process has ended, waiting up to `timeout` seconds for it."""
+    return bool(select.select([pidfd], [], [], timeout)[0])
+
+
+def end_processes(pidfds):
+    for pidfd in pidfds:
         try:
-            os.kill(pid, signal.SIGTERM)
+            signal.pidfd_send_signal(pidfd, signal.SIGTERM)
         except ProcessLookupError:
             pass
     deadline = time.monotonic() + 5
-    for pid in pids:
-        while os.path.exists("/proc/%d" % pid) and time.monotonic() < deadline:
-            time.sleep(0.05)
-        if os.path.exists("/proc/%d" % pid):
+    for pidfd in pidfds:
+        if not ended(pidfd, max(0, deadline - time.monotonic())):
             try:
-                os.kill(pid, signal.SIGKILL)
+                signal.pidfd_send_signal(pidfd, signal.SIGKILL)
             except ProcessLookupError:
                 pass
+        os.close(pidfd)
 
 
 class Session:
