@@ -408,10 +408,10 @@ class FreshRoot:
     apt-get, without its recommendations, once built: its Depends bring everything each program
     needs to start and show its window."""
 
-    def __init__(self, deb, programs, scratch):
+    def __init__(self, deb, programs, scratch, x):
         self.deb = deb
         self.programs = list(programs)
-        self.x = xsession.XServer().__enter__()
+        self.x = x
         self.fifo = os.path.join(scratch, "fresh-root.fifo")
         os.mkfifo(self.fifo)
         # Each program that ended, as the hook saw it end: "program status" lines.
@@ -428,8 +428,7 @@ class FreshRoot:
         self.process = subprocess.Popen(
             ["mmdebstrap", "--variant=apt", "--quiet", '--customize-hook=sh %s "$1"' % hook, "bookworm", "/dev/null"],
             env=dict(os.environ, TMPDIR=scratch), stdout=self.output, stderr=subprocess.STDOUT, text=True)
-        # What the hook has been told: whether the package was built, then that the windows were seen.
-        self.said = []
+        self.told_built = False
 
     def tell(self, word, wait=True):
         """Tells the hook the word once it waits for one (or mmdebstrap has ended); without
@@ -446,13 +445,12 @@ class FreshRoot:
                 continue
             with os.fdopen(fd, "w") as f:
                 f.write(word + "\n")
-            self.said.append(word)
             return True
         return False
 
     def tell_built(self, built, wait=True):
-        if not self.said:
-            self.tell("built" if built else "not built", wait)
+        if not self.told_built:
+            self.told_built = self.tell("built" if built else "not built", wait)
 
     def ended(self):
         """{program: exit status} of the programs the hook started that have ended."""
@@ -504,17 +502,18 @@ class FreshRoot:
         if self.process.poll() is None:
             xsession.stop(self.process)
         self.output.close()
-        self.x.__exit__(None, None, None)
 
 
 def main():
     source, build_dir = sys.argv[1], sys.argv[2]
     programs = dict(arg.split("=", 1) for arg in sys.argv[3:])
     problems = []
-    with tempfile.TemporaryDirectory(prefix="package-") as work:
+    # The fresh root's programs show their windows on this X server.
+    with tempfile.TemporaryDirectory(prefix="package-") as work, xsession.XServer() as x:
         out = os.path.join(work, "out")
         arch = run(["dpkg", "--print-architecture"], check=True).stdout.strip()
-        fresh_root = FreshRoot(os.path.join(out, "arabic-calculators_%s_%s.deb" % (VERSION, arch)), programs, work)
+        fresh_root = FreshRoot(os.path.join(out, "arabic-calculators_%s_%s.deb" % (VERSION, arch)), programs,
+                               work, x)
         try:
             return check_package(source, build_dir, out, work, programs, fresh_root, problems)
         finally:

@@ -62,7 +62,8 @@ bool Plainly(QRgb a, QRgb b)
            std::abs(qBlue(a) - qBlue(b)) > kLevels;
 }
 
-// The window's contents as the X server holds them for it (a compositor's copy of the window).
+// The window's contents as the X server holds them for it: under a compositor, the off-screen
+// pixmap it draws the screen from.
 QImage OwnPixels(WId window)
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
